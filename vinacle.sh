@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Set-up, build and start, or set-up, build and test, on Debian 12.
+#   ./vinacle.sh run    install what is missing, build in Release, start the program
+#   ./vinacle.sh test   install what is missing, build, run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+top=$(pwd)
+jobs=$(nproc)
+
+want_packages() {
+  local list missing=()
+  for list in "$@"; do
+    while read -r pkg; do
+      [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+      dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+    done < "$list"
+  done
+  if ((${#missing[@]})); then
+    local sudo=""
+    [[ $(id -u) -eq 0 ]] || sudo=sudo
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+build() {  # build TYPE DIR
+  cmake -S "$top" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE="$1" > "$2.configure.log" 2>&1 || { cat "$2.configure.log"; return 1; }
+  cmake --build "$2" -j "$jobs"
+}
+
+case "${1:-}" in
+  run)
+    want_packages scripts/packages.txt
+    mkdir -p build
+    build Release build/release
+    shift
+    exec build/release/vinacle "$@"
+    ;;
+  test)
+    want_packages scripts/packages.txt scripts/test-packages.txt
+    mkdir -p build
+    build Release build/release
+    build Asan build/asan
+    status=0
+    scripts/with-test-services.sh ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    LSAN_OPTIONS=suppressions="$top/scripts/lsan.supp" \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      scripts/with-test-services.sh ctest --test-dir build/asan --output-on-failure -j "$jobs" || status=1
+    exit $status
+    ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
