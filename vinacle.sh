@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 want_packages() {
   local list missing=()
