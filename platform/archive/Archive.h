@@ -112,6 +112,8 @@ class CArchive {
   std::vector<BYTE> m_buffer;
   std::size_t m_bufPos = 0;   // next byte to read or write
   std::size_t m_bufEnd = 0;   // end of valid data when loading
+  ULONGLONG m_fileLeft = 0;   // loading: bytes of the file not yet buffered
+  UINT ReadFile(void* buffer, UINT count);
   UINT m_nObjectSchema = static_cast<UINT>(-1);
 
   // Storing: index of each class and object written.
