@@ -1,0 +1,60 @@
+#include "disc/Mp3TrackName.h"
+
+namespace {
+
+constexpr int kMaxFrameText = 1024;
+
+bool IsValidUtf8(const CString& s) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.GetString());
+  const unsigned char* end = p + s.GetLength();
+  while (p < end) {
+    unsigned char c = *p;
+    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0 || end - p <= extra) return extra == 0;
+    for (int i = 1; i <= extra; ++i)
+      if ((p[i] & 0xC0) != 0x80) return false;
+    p += extra + 1;
+  }
+  return true;
+}
+
+bool HasHighBytes(const CString& s) {
+  for (int i = 0; i < s.GetLength(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return true;
+  return false;
+}
+
+}  // namespace
+
+CString Mp3TrackName(const CString& path) {
+  CString name = path.Left(path.GetLength() - 4);
+  int slash = name.ReverseFind('/');
+  if (slash >= 0) name = name.Mid(slash + 1);
+  if (HasHighBytes(name) && IsValidUtf8(name)) name = CString::FromUtf8(name.str());
+  name.Replace("_", " ");
+  name.Trim();
+  for (const char* from : {"   ", "  ", " - ", " -", "- "}) name.Replace(from, "-");
+  name.MakeLower();
+  for (int i = 0; i < name.GetLength(); ++i) {
+    char c = name[i];
+    if (c >= 'a' && c <= 'z' && (i == 0 || name[i - 1] == ' ')) name.SetAt(i, static_cast<char>(c - 32));
+  }
+  return name;
+}
+
+CString CleanMp3TagName(const CString& name) {
+  CString clean = name;
+  clean.Replace("_", " ");
+  clean.Trim();
+  for (const char* from : {"  ", " - ", " -", "- "}) clean.Replace(from, "-");
+  return clean;
+}
+
+CString Mp3TagName(const CString& artist, const CString& title) {
+  CString name = artist.Left(kMaxFrameText);
+  if (!title.IsEmpty()) {
+    if (!name.IsEmpty()) name += "-";
+    name += title.Left(kMaxFrameText);
+  }
+  return name.IsEmpty() ? name : CleanMp3TagName(name);
+}
