@@ -1,7 +1,7 @@
-// Entry point. Until the main window exists, the program only reports what it is.
-#include <cstdio>
+// Entry point: the platform runs the application object's start-up and loop.
+#include "shell/Tavrel6App.h"
 
-int main() {
-  std::puts("Vinacle: the label designer's main window is not built yet.");
-  return 0;
+int main(int argc, char** argv) {
+  (void)&theApp;
+  return AfxWinMain(argc, argv);
 }
