@@ -189,6 +189,9 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
   return TRUE;
 }
 
+// Shows the window's icon (set by the drawing layer's bridge, see Icons.cpp).
+void AfxApplyWindowIcon(CWnd* wnd);
+
 namespace {
 // WM_DESTROY to a window and then to its descendants, each detached after.
 void DestroyTree(QWidget* w) {
@@ -499,7 +502,7 @@ HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
   HICON& slot = bigIcon ? m_pPrivate->bigIcon : m_pPrivate->smallIcon;
   HICON old = slot;
   slot = icon;
-  if (m_hWnd && icon) m_hWnd->setWindowIcon(*static_cast<const QIcon*>(icon));
+  AfxApplyWindowIcon(this);
   return old;
 }
 

@@ -16,8 +16,9 @@ class CFont;
 class CScrollBar;
 struct WndPrivate;
 
+struct GdiIconData;
+using HICON = GdiIconData*;   // an icon of the drawing platform
 using HCURSOR = const void*;  // a cursor of the platform (see Cursor.h)
-using HICON = const void*;    // an icon of the platform (see Icon.h)
 
 // A payload posted with a message; the platform deletes it once the
 // receiver's handler has run, or when the message cannot be delivered.
