@@ -62,7 +62,7 @@ class CReadCDWorker {
   // Asks the worker to stop, ends its network waits and waits up to waitMs
   // for it. A worker that has not ended by then is left to end on its own:
   // it holds its own share of its lookup and touches nothing else.
-  void Cancel(int waitMs = 2000);
+  void Cancel(int waitMs = 500);
   // Waits up to waitMs for the worker to end by itself; TRUE when it did.
   BOOL Wait(int waitMs);
 

@@ -405,3 +405,34 @@ TEST(ReadCDWorker, ANewLookupStopsTheOldOne) {
   EXPECT_EQ(second->m_nStatus.load(), kReadDone);
   EXPECT_EQ(first->m_nStatus.load(), kReadRunning);
 }
+
+TEST(ReadCDWorker, AWorkerLeftBehindEndsOnItsOwnLookup) {
+  // A drive that stays busy past the cancel: the worker is left to end by
+  // itself and then touches nothing but its own lookup.
+  std::atomic<bool> release{false};
+  std::atomic<bool> entered{false};
+  FakeDisc disc;
+  CReadCDSources sources = Sources(disc);
+  auto slowRead = sources.readTOC;
+  sources.readTOC = [&, slowRead](const CReadCDOptions& o, BYTE* toc, BOOL cdText, CReadCDDiscText& text) {
+    entered = true;
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    slowRead(o, toc, cdText, text);
+  };
+  auto lookup = std::make_shared<CReadCDLookup>(Options(ClosedPort(), FALSE, TRUE, FALSE, FALSE));
+  std::weak_ptr<CReadCDLookup> watch = lookup;
+  {
+    CReadCDWorker worker;
+    worker.Start(lookup, sources);
+    while (!entered) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    worker.Cancel(0);
+    EXPECT_FALSE(lookup->IsFinished());
+  }
+  release = true;
+  EXPECT_TRUE(lookup->WaitFinished(10000));
+  EXPECT_EQ(lookup->m_nStatus.load(), kReadDone);  // it went on to its end
+  lookup.reset();
+  // The thread drops its share as it ends.
+  for (int i = 0; i < 1000 && !watch.expired(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(watch.expired());
+}
