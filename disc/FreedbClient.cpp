@@ -126,11 +126,12 @@ BOOL CFreedbClient::ReadResponse(CFreedbSocket& socket, const char* terminator, 
   };
   // Mode 1: a reply whose status is not a match list is complete once its
   // status line is.
-  auto statusLineComplete = [&]() {
+  auto statusLineComplete = [&](int before) {
     if (mode != 1 || headerEnd < 0) return false;
     int body = headerEnd + 4;
     if (received < body + 3 || IsMatchStatus(StatusOf(buffer.data() + body))) return false;
-    return FindBytes(buffer.data(), received, "\n", body) >= 0;
+    // Bytes before "before" were looked at once the status was complete.
+    return FindBytes(buffer.data(), received, "\n", before >= body + 3 ? before : body) >= 0;
   };
   auto statusSeen = [&]() {
     if (mode != 1 || headerEnd < 0) return false;
@@ -173,7 +174,7 @@ BOOL CFreedbClient::ReadResponse(CFreedbSocket& socket, const char* terminator, 
       buffer.resize(static_cast<std::size_t>(size));
     }
     if (headerEnd < 0) headerEnd = FindBytes(buffer.data(), received, kHeaderEnd, before - 3);
-    if (statusLineComplete()) return done(received);
+    if (statusLineComplete(before)) return done(received);
     int t = FindBytes(buffer.data(), received, terminator, before - terminatorLength + 1);
     if (t >= 0) return done(t);
   }
