@@ -1,0 +1,44 @@
+// The pictures of design files: decoding and encoding picture blocks by
+// format code, and freeing and copying the picture objects items own. The
+// imaging kit stands behind it; tests may install a codec of their own.
+#pragma once
+
+#include <vector>
+
+#include "platform/Core.h"
+
+class CxImage;
+
+// Image format codes of picture blocks and file extensions.
+enum : int {
+  PICTURE_BMP = 0,
+  PICTURE_JPEG = 1,
+  PICTURE_PNG = 2,
+  PICTURE_ICO = 3,
+  PICTURE_PCX = 4,
+  PICTURE_WMF = 5,
+  PICTURE_GIF = 6,
+  PICTURE_TIFF = 7,
+  PICTURE_UNKNOWN = 8,  // the decoder tries every format
+};
+
+class CPictureCodec {
+ public:
+  virtual ~CPictureCodec() = default;
+  // A new picture, or null when the bytes are no picture of that format.
+  virtual CxImage* Decode(const BYTE* data, DWORD size, int code) = 0;
+  // Encodes in the format; FALSE when it cannot.
+  virtual BOOL Encode(const CxImage* image, int code, std::vector<BYTE>& out) = 0;
+  // The format the picture was decoded from.
+  virtual int GetType(const CxImage* image) = 0;
+  virtual CxImage* Clone(const CxImage* image) = 0;
+  virtual void Destroy(CxImage* image) = 0;
+
+  // The codec in use (the imaging kit unless replaced).
+  static CPictureCodec& Get();
+  // Installs a codec (null restores the default) and returns the previous one.
+  static CPictureCodec* Set(CPictureCodec* codec);
+};
+
+// The format code of a file name's extension, -1 when it has none in the map.
+int PictureTypeFromExtension(const char* fileName);

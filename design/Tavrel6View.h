@@ -1,0 +1,119 @@
+// CTavrel6View: the view that holds the design. This part of it carries the
+// model: the item list, the album information, the label templates with
+// labels.ini, the current part, sheet, disc mode and case type, the picture
+// blocks of design files and the conversion of old designs. Drawing, geometry
+// and input are added by the rendering and editing code.
+#pragma once
+
+#include <vector>
+
+#include "design/AlbumInfo.h"
+#include "design/LabelDim.h"
+#include "design/RichChild.h"
+#include "platform/Core.h"
+
+class CDesignHost;
+class CProperty;
+
+// Receives the undo entries of item accessor writes (the undo history).
+class CUndoRecorder {
+ public:
+  virtual ~CUndoRecorder() = default;
+  virtual void RecordUndo(const char* key, CRichChild* item, const CString& oldValue, const CString& newValue) = 0;
+};
+
+struct COldTextRecord {
+  CString m_strName;
+  CString m_strKind;
+  CString m_strText;
+  int m_nNumber = 0;
+};
+
+struct COldPropertyRecord {
+  CString m_strItem;
+  CString m_strName;
+  CString m_strValue;
+  int m_nFlag = 0;
+  CString m_strData;
+  CString m_strOptions;
+  int m_nId = 0;
+};
+
+class CTavrel6View : public CItemContext {
+ public:
+  explicit CTavrel6View(CDesignHost* host);
+  ~CTavrel6View() override;
+  CTavrel6View(const CTavrel6View&) = delete;
+  CTavrel6View& operator=(const CTavrel6View&) = delete;
+
+  CDesignHost& Host() { return *m_pHost; }
+
+  // Album fields.
+  CString GetFieldText(const CString& name) override;
+  void SetFieldText(const CString& name, const CString& text, BOOL bUpdatePanel);
+
+  // Undo entries of item accessors go to the recorder while recording is on.
+  void RecordUndo(const char* key, CRichChild* item, const CString& oldValue, const CString& newValue) override;
+  void SetUndoRecorder(CUndoRecorder* recorder) { m_pUndoRecorder = recorder; }
+
+  // Label templates and labels.ini.
+  void LoadTemplates();
+  BOOL SaveTemplates();
+  void SetDefaultTemplate(CLabelDim* record, const CString& key);
+  void MatchTemplateToCaseType();
+  CLabelDim* GetTemplate(int index) const;
+  void DeleteTemplates();
+
+  // Items.
+  CRichChild* GetItem(INT_PTR index) const { return static_cast<CRichChild*>(m_items[index]); }
+  CRichChild* FindItem(const CString& name) const;
+  void DeleteItems();
+  // Resets the design before a read or a new design: items, old lists,
+  // selection and what the host keeps (undo history, timers).
+  void ResetDesign();
+  void CreatePages();
+  void SetSampleAlbumFields();
+
+  // One picture block of a design file.
+  void SerializePicture(CArchive& ar, CRichChild* item);
+  // A picture of the background library in "<folder>/Backgrounds/<name>";
+  // TRUE when it was found and loaded into the item.
+  BOOL LoadLibraryPicture(CRichChild* item, const CString& folder);
+
+  // Old designs.
+  void ReadOldPicture(CArchive& ar, int index);
+  void ReadOldVariantPicture(CArchive& ar);
+  void AddOldItemRecord(const COldPropertyRecord& record);
+  void ConvertOldTrackLists();
+  void CreateItemsFromOldRecords();
+  void ClearOldLists();
+
+  CString m_strPart;
+  CString m_strSheet;
+  CString m_strDiscMode;
+  CString m_strCaseType;
+  int m_nDiscTemplate = 0;
+  int m_nCoverTemplate = 0;
+  int m_nZoom = 10;
+  BYTE m_bCanPaint = 1;
+  BYTE m_bRecordUndo = 1;
+  BYTE m_bSaveTemplates = 1;
+  BYTE m_bSavedAsDefault = 0;
+  CObArray m_items;      // CRichChild, owned
+  CWordArray m_selection;
+  CObArray m_templates;  // CLabelDim, owned
+  std::vector<COldTextRecord> m_oldTextRecords;
+  std::vector<COldPropertyRecord> m_oldPropertyRecords;
+  CPtrArray m_oldPictures;     // CxImage*, owned while converting
+  CPtrArray m_oldPictureData;  // BYTE[], owned while converting
+  CDWordArray m_oldPictureSizes;
+  int m_nOldImageNumber = 0;
+  CAlbumInfo m_albumInfo;
+
+ private:
+  BOOL ReadTemplatesFrom(const CString& path, BOOL bEmptyIsMissing);
+  void RepairTemplates();
+
+  CDesignHost* m_pHost;
+  CUndoRecorder* m_pUndoRecorder = nullptr;
+};
