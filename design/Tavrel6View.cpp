@@ -316,27 +316,23 @@ void WriteBlock(CArchive& ar, int code, const BYTE* data, std::size_t size) {
 void CTavrel6View::SerializePicture(CArchive& ar, CRichChild* item) {
   CPictureCodec& codec = CPictureCodec::Get();
   if (ar.IsStoring()) {
-    int step = 1;
-    RunGuardedSteps(667, ": Step - ", step, [&] {
-      if (!item->m_pImage && !item->m_pJpegData) {
-        WriteBlock(ar, PICTURE_BMP, nullptr, 0);
-        return;
-      }
-      int code = item->m_pImage ? codec.GetType(item->m_pImage) : PICTURE_JPEG;
-      if (item->m_pJpegData && item->m_nJpegSize > 0 && (code == PICTURE_JPEG || !item->m_pImage)) {
-        step = 9;
-        WriteBlock(ar, PICTURE_JPEG, item->m_pJpegData, static_cast<std::size_t>(item->m_nJpegSize));
-        return;
-      }
-      // A WMF or EMF picture is stored as PNG; a JPEG whose bytes are gone
-      // is encoded afresh.
-      if (code == PICTURE_WMF || code < 0 || code >= PICTURE_UNKNOWN) code = PICTURE_PNG;
-      step = 6;
-      std::vector<BYTE> bytes;
-      if (!codec.Encode(item->m_pImage, code, bytes)) bytes.clear();
-      step = 9;
-      WriteBlock(ar, code, bytes.data(), bytes.size());
-    });
+    // Failures are passed on: a design that cannot be written whole is not
+    // written at all.
+    if (!item->m_pImage && !item->m_pJpegData) {
+      WriteBlock(ar, PICTURE_BMP, nullptr, 0);
+      return;
+    }
+    int code = item->m_pImage ? codec.GetType(item->m_pImage) : PICTURE_JPEG;
+    if (item->m_pJpegData && item->m_nJpegSize > 0 && (code == PICTURE_JPEG || !item->m_pImage)) {
+      WriteBlock(ar, PICTURE_JPEG, item->m_pJpegData, static_cast<std::size_t>(item->m_nJpegSize));
+      return;
+    }
+    // A WMF or EMF picture is stored as PNG; a JPEG whose bytes are gone is
+    // encoded afresh.
+    if (code == PICTURE_WMF || code < 0 || code >= PICTURE_UNKNOWN) code = PICTURE_PNG;
+    std::vector<BYTE> bytes;
+    if (!codec.Encode(item->m_pImage, code, bytes)) throw CException("picture cannot be encoded");
+    WriteBlock(ar, code, bytes.data(), bytes.size());
     return;
   }
   // Loading: failures are passed on and end the read.
