@@ -1,5 +1,150 @@
 #!/usr/bin/env bash
-# Runs a command with the services the tests talk to started for its time
-# (each service adds itself here), and stops them afterwards.
+# Runs a command with the services the tests talk to started for its time,
+# stops them afterwards and exits with the command's status.
+#
+# A private print server: cupsd from a folder of its own (server root, spool,
+# logs, a local socket and a free port on 127.0.0.1, never 631 or the
+# system's socket), with the queues the tests read, made with lpadmin from the
+# PPDs in tests/data/print. The tests find it through CUPS_SERVER and
+# CUPS_SERVERROOT; without cupsd the command runs without them and the tests
+# that need a print server skip.
 set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+ppds="$top/tests/data/print"
+
+cups_dir=""
+cups_pid=""
+
+stop_services() {
+  if [[ -n "$cups_pid" ]]; then
+    kill "$cups_pid" 2>/dev/null
+    wait "$cups_pid" 2>/dev/null
+    cups_pid=""
+  fi
+  if [[ -n "$cups_dir" ]]; then
+    rm -rf "$cups_dir"
+    cups_dir=""
+  fi
+}
+trap stop_services EXIT
+trap 'exit 130' INT TERM
+
+port_free() {
+  ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+start_cups() {
+  local cupsd lpadmin
+  cupsd=$(command -v cupsd || echo /usr/sbin/cupsd)
+  lpadmin=$(command -v lpadmin || echo /usr/sbin/lpadmin)
+  if [[ ! -x "$cupsd" || ! -x "$lpadmin" ]]; then
+    echo "with-test-services: cupsd or lpadmin missing, tests run without a print server" >&2
+    return 0
+  fi
+
+  # Filters run as another user: the folder and those above it must be
+  # enterable by others (/tmp is).
+  cups_dir=$(mktemp -d "${TMPDIR:-/tmp}/vinacle-cups.XXXXXX") || return 0
+  chmod 755 "$cups_dir"
+  mkdir -p "$cups_dir"/{conf/ppd,conf/ssl,spool/tmp,cache,state,log,run}
+  chmod 755 "$cups_dir"/*
+  chmod 1777 "$cups_dir/spool/tmp"
+
+  local user group
+  group=$(id -gn)
+  {
+    echo "ServerRoot $cups_dir/conf"
+    echo "RequestRoot $cups_dir/spool"
+    echo "TempDir $cups_dir/spool/tmp"
+    echo "CacheDir $cups_dir/cache"
+    echo "StateDir $cups_dir/state"
+    echo "AccessLog $cups_dir/log/access_log"
+    echo "ErrorLog $cups_dir/log/error_log"
+    echo "PageLog $cups_dir/log/page_log"
+    echo "Printcap $cups_dir/state/printcap"
+    echo "ServerBin /usr/lib/cups"
+    echo "DataDir /usr/share/cups"
+    echo "FileDevice Yes"
+    echo "SystemGroup $group"
+    if [[ $(id -u) -ne 0 ]]; then
+      user=$(id -un)
+      echo "User $user"
+      echo "Group $group"
+    fi
+  } > "$cups_dir/conf/cups-files.conf"
+
+  local port="" try
+  for try in $(seq 1 20); do
+    try=$((20000 + RANDOM % 40000))
+    if port_free "$try"; then port=$try; break; fi
+  done
+  if [[ -z "$port" ]]; then
+    echo "with-test-services: no free port for cupsd" >&2
+    return 0
+  fi
+
+  cat > "$cups_dir/conf/cupsd.conf" <<EOF
+LogLevel warn
+Listen $cups_dir/run/cups.sock
+Listen 127.0.0.1:$port
+Browsing No
+WebInterface No
+PreserveJobFiles Yes
+PreserveJobHistory Yes
+MaxLogSize 0
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+EOF
+  : > "$cups_dir/conf/client.conf"
+
+  "$cupsd" -f -c "$cups_dir/conf/cupsd.conf" -s "$cups_dir/conf/cups-files.conf" \
+    > "$cups_dir/log/cupsd.out" 2>&1 &
+  cups_pid=$!
+
+  local up=0 i
+  for i in $(seq 1 100); do
+    if ! kill -0 "$cups_pid" 2>/dev/null; then break; fi
+    if [[ -S "$cups_dir/run/cups.sock" ]] && ! port_free "$port"; then up=1; break; fi
+    sleep 0.1
+  done
+  if ((!up)); then
+    echo "with-test-services: cupsd did not start" >&2
+    cat "$cups_dir/log/cupsd.out" "$cups_dir/log/error_log" 2>/dev/null >&2
+    stop_services
+    return 0
+  fi
+
+  export CUPS_SERVER="localhost:$port"
+  export CUPS_SERVERROOT="$cups_dir/conf"
+  unset LPDEST PRINTER
+
+  # The queues the tests read. A queue that cannot be made is reported; its
+  # tests then fail and say which.
+  local queue ppd
+  while read -r queue ppd; do
+    if ! "$lpadmin" -p "$queue" -E -v file:///dev/null -P "$ppds/$ppd" 2> "$cups_dir/log/lpadmin.err"; then
+      echo "with-test-services: queue $queue not made:" >&2
+      cat "$cups_dir/log/lpadmin.err" >&2
+    fi
+  done <<EOF
+Vinacle_Disc disc-printer.ppd
+Vinacle_Plain plain-printer.ppd
+EOF
+  "$lpadmin" -d Vinacle_Disc 2>/dev/null || echo "with-test-services: no default queue" >&2
+  return 0
+}
+
+start_cups
+
 "$@"
+status=$?
+stop_services
+exit $status

@@ -1,0 +1,172 @@
+// The print system over libcups: destinations, their defaults and supported
+// values, the media sizes with their margins.
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "platform/print/PrintSystem.h"
+
+namespace {
+
+CString FromCups(const char* text) { return text ? CString::FromUtf8(text) : CString(); }
+
+struct DestsDeleter {
+  int count;
+  void operator()(cups_dest_t* dests) const { cupsFreeDests(count, dests); }
+};
+
+struct DestDeleter {
+  void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+};
+struct InfoDeleter {
+  void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+};
+
+CString DestName(const cups_dest_t& dest) {
+  CString name = FromCups(dest.name);
+  if (dest.instance && *dest.instance) name += CString("/") + FromCups(dest.instance);
+  return name;
+}
+
+// "queue/instance" split into its two parts (as UTF-8).
+void SplitName(const char* printer, std::string& queue, std::string& instance) {
+  std::string utf8 = CString(printer).ToUtf8();
+  auto slash = utf8.find('/');
+  queue = utf8.substr(0, slash);
+  instance = slash == std::string::npos ? std::string() : utf8.substr(slash + 1);
+}
+
+void ReadChoices(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, const char* option,
+                 std::vector<PrinterChoice>& out) {
+  ipp_attribute_t* attr = cupsFindDestSupported(http, dest, info, option);
+  if (!attr) return;
+  int count = ippGetCount(attr);
+  for (int i = 0; i < count; ++i) {
+    const char* keyword = ippGetString(attr, i, nullptr);
+    if (!keyword || !*keyword) continue;
+    const char* text = cupsLocalizeDestValue(http, dest, info, option, keyword);
+    out.push_back({FromCups(keyword), FromCups(text && *text ? text : keyword)});
+  }
+}
+
+CString DefaultKeyword(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, const char* option) {
+  ipp_attribute_t* attr = cupsFindDestDefault(http, dest, info, option);
+  if (!attr) return CString();
+  ipp_tag_t tag = ippGetValueTag(attr);
+  if (tag != IPP_TAG_KEYWORD && tag != IPP_TAG_NAME && tag != IPP_TAG_NAMELANG) return CString();
+  return FromCups(ippGetString(attr, 0, nullptr));
+}
+
+class CCupsPrintSystem : public CPrintSystem {
+ public:
+  BOOL EnumPrinters(std::vector<PrinterEntry>& printers) override {
+    printers.clear();
+    cups_dest_t* raw = nullptr;
+    int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &raw);
+    std::unique_ptr<cups_dest_t, DestsDeleter> dests(raw, DestsDeleter{count});
+    if (count <= 0) return count == 0 && cupsLastError() < IPP_STATUS_REDIRECTION_OTHER_SITE;
+    for (int i = 0; i < count; ++i) {
+      const cups_dest_t& d = raw[i];
+      const char* port = cupsGetOption("device-uri", d.num_options, d.options);
+      if (!port) port = cupsGetOption("printer-uri-supported", d.num_options, d.options);
+      printers.push_back({DestName(d), FromCups(port)});
+    }
+    std::sort(printers.begin(), printers.end(),
+              [](const PrinterEntry& a, const PrinterEntry& b) { return a.name < b.name; });
+    return TRUE;
+  }
+
+  CString GetDefaultPrinter() override {
+    cups_dest_t* raw = nullptr;
+    int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &raw);
+    std::unique_ptr<cups_dest_t, DestsDeleter> dests(raw, DestsDeleter{count});
+    for (int i = 0; i < count; ++i)
+      if (raw[i].is_default) return DestName(raw[i]);
+    return CString();
+  }
+
+  BOOL GetCapabilities(const char* printer, PrinterCapabilities& caps) override {
+    std::string queue, instance;
+    SplitName(printer, queue, instance);
+    if (queue.empty()) return FALSE;
+    http_t* http = CUPS_HTTP_DEFAULT;
+    std::unique_ptr<cups_dest_t, DestDeleter> dest(
+        cupsGetNamedDest(http, queue.c_str(), instance.empty() ? nullptr : instance.c_str()));
+    if (!dest) return FALSE;
+    std::unique_ptr<cups_dinfo_t, InfoDeleter> info(cupsCopyDestInfo(http, dest.get()));
+    if (!info) return FALSE;
+
+    PrinterCapabilities c;
+    c.makeAndModel = FromCups(cupsGetOption("printer-make-and-model", dest->num_options, dest->options));
+
+    int count = cupsGetDestMediaCount(http, dest.get(), info.get(), CUPS_MEDIA_FLAGS_DEFAULT);
+    for (int i = 0; i < count; ++i) {
+      cups_size_t size;
+      std::memset(&size, 0, sizeof size);
+      if (!cupsGetDestMediaByIndex(http, dest.get(), info.get(), i, CUPS_MEDIA_FLAGS_DEFAULT, &size)) continue;
+      size.media[sizeof size.media - 1] = '\0';
+      const char* text = cupsLocalizeDestMedia(http, dest.get(), info.get(), CUPS_MEDIA_FLAGS_DEFAULT, &size);
+      PrinterMedia m;
+      m.keyword = FromCups(size.media);
+      m.text = FromCups(text && *text ? text : size.media);
+      m.width = size.width;
+      m.length = size.length;
+      m.left = size.left;
+      m.top = size.top;
+      m.right = size.right;
+      m.bottom = size.bottom;
+      c.media.push_back(m);
+    }
+    ReadChoices(http, dest.get(), info.get(), "media-type", c.mediaTypes);
+    ReadChoices(http, dest.get(), info.get(), "media-source", c.mediaSources);
+
+    c.mediaDefault = DefaultKeyword(http, dest.get(), info.get(), "media");
+    c.mediaTypeDefault = DefaultKeyword(http, dest.get(), info.get(), "media-type");
+    c.mediaSourceDefault = DefaultKeyword(http, dest.get(), info.get(), "media-source");
+    if (ipp_attribute_t* a = cupsFindDestDefault(http, dest.get(), info.get(), "copies");
+        a && ippGetValueTag(a) == IPP_TAG_INTEGER)
+      c.copiesDefault = std::clamp(ippGetInteger(a, 0), 1, 999);
+    if (ipp_attribute_t* a = cupsFindDestDefault(http, dest.get(), info.get(), "orientation-requested");
+        a && ippGetValueTag(a) == IPP_TAG_ENUM)
+      c.landscapeDefault = ippGetInteger(a, 0) == IPP_ORIENT_LANDSCAPE;
+    if (ipp_attribute_t* a = cupsFindDestDefault(http, dest.get(), info.get(), "printer-resolution");
+        a && ippGetValueTag(a) == IPP_TAG_RESOLUTION) {
+      ipp_res_t units;
+      int y = 0;
+      int x = ippGetResolution(a, 0, &y, &units);
+      if (units == IPP_RES_PER_CM) {
+        x = x * 254 / 100;
+        y = y * 254 / 100;
+      }
+      if (x >= 72 && x <= 9600 && y >= 72 && y <= 9600) {
+        c.xdpi = x;
+        c.ydpi = y;
+      }
+    }
+    if (ipp_attribute_t* a = cupsFindDestSupported(http, dest.get(), info.get(), "print-color-mode")) {
+      for (int i = 0; i < ippGetCount(a); ++i) {
+        const char* mode = ippGetString(a, i, nullptr);
+        if (mode && std::strcmp(mode, "color") == 0) c.color = TRUE;
+      }
+    }
+    caps = std::move(c);
+    return TRUE;
+  }
+};
+
+CPrintSystem* g_pInstalled = nullptr;
+
+}  // namespace
+
+CPrintSystem& GetPrintSystem() {
+  static CCupsPrintSystem cups;
+  return g_pInstalled ? *g_pInstalled : cups;
+}
+
+CPrintSystem* SetPrintSystem(CPrintSystem* system) {
+  CPrintSystem* old = g_pInstalled;
+  g_pInstalled = system;
+  return old;
+}

@@ -1,0 +1,65 @@
+// The installed printers and what they can do, as the print server tells it.
+// The program reaches the print server only through this interface: the
+// process's one is CUPS unless a test installs another (FakePrintSystem.h).
+// Texts are Windows-1252; keywords are the print server's own.
+#pragma once
+
+#include <vector>
+
+#include "platform/strings/String.h"
+#include "platform/system/Types.h"
+
+struct PrinterEntry {
+  CString name;  // queue name, "/instance" appended for an instance
+  CString port;  // device address of the queue
+};
+
+struct PrinterChoice {
+  CString keyword;  // e.g. "photographic-glossy"
+  CString text;     // its display name
+};
+
+// A paper size with its margins, in hundredths of a millimetre.
+struct PrinterMedia {
+  CString keyword;  // e.g. "na_letter_8.5x11in"
+  CString text;
+  int width = 0;
+  int length = 0;
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+struct PrinterCapabilities {
+  CString makeAndModel;
+  std::vector<PrinterMedia> media;
+  std::vector<PrinterChoice> mediaTypes;
+  std::vector<PrinterChoice> mediaSources;
+  CString mediaDefault;        // "" when the printer names none
+  CString mediaTypeDefault;
+  CString mediaSourceDefault;
+  int copiesDefault = 1;
+  BOOL landscapeDefault = FALSE;
+  int xdpi = 600;
+  int ydpi = 600;
+  BOOL color = FALSE;
+};
+
+class CPrintSystem {
+ public:
+  virtual ~CPrintSystem() = default;
+  // The installed printers, sorted by name. FALSE when the print server
+  // could not be asked (the list is then empty).
+  virtual BOOL EnumPrinters(std::vector<PrinterEntry>& printers) = 0;
+  // The user's default printer, "" when there is none.
+  virtual CString GetDefaultPrinter() = 0;
+  // FALSE when there is no such printer or it cannot be asked.
+  virtual BOOL GetCapabilities(const char* printer, PrinterCapabilities& caps) = 0;
+};
+
+// The process's print system.
+CPrintSystem& GetPrintSystem();
+// Installs another one (null for CUPS again) and returns the one it replaces
+// (null when that was CUPS). The caller keeps ownership.
+CPrintSystem* SetPrintSystem(CPrintSystem* system);
