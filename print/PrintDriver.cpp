@@ -1,6 +1,7 @@
 #include "print/PrintDriver.h"
 
 #include <cstring>
+#include <initializer_list>
 
 IMPLEMENT_SERIAL(CPrintDriver, CObject, VERSIONABLE_SCHEMA | 440)
 

@@ -1,6 +1,7 @@
 #include "print/PrinterRecords.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstring>
 #include <vector>
 

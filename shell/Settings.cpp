@@ -1,6 +1,7 @@
 #include "shell/Settings.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstring>
 
 IMPLEMENT_SERIAL(CSettings, CObject, VERSIONABLE_SCHEMA | 420)

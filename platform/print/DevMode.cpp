@@ -1,6 +1,7 @@
 #include "platform/print/DevMode.h"
 
 #include <cstring>
+#include <initializer_list>
 
 BOOL IsValidDevMode(const void* block, std::size_t blockSize) {
   if (!block || blockSize < sizeof(DEVMODE)) return FALSE;
