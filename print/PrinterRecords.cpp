@@ -141,7 +141,9 @@ void CPrinterRecords::SerializePrintDrivers(BOOL bStore) {
         ar >> current;
         loaded.Serialize(ar, RUNTIME_CLASS(CPrintDriver));
       } catch (...) {
+        // The records read before the failure (the failed one is gone).
         for (CObject* obj : loaded) {
+          if (!obj) continue;
           static_cast<CPrintDriver*>(obj)->FreeBlocks();
           delete obj;
         }
