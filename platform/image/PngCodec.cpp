@@ -1,0 +1,254 @@
+// PNG through libpng. Its errors jump back here. Palette pictures stay
+// palette pictures (one fully transparent entry becomes the transparent
+// index), grey ones become 8-bit grey palettes, and anything with partial
+// transparency becomes 24 bits with an alpha plane.
+#include <csetjmp>
+#include <cstring>
+#include <memory>
+
+#include <png.h>
+
+#include "platform/image/Codecs.h"
+
+namespace ximage {
+namespace {
+
+struct Source {
+  const BYTE* data;
+  size_t size;
+  size_t pos;
+};
+
+struct ErrorText {
+  char text[200];
+};
+
+void OnError(png_structp png, png_const_charp message) {
+  auto* err = static_cast<ErrorText*>(png_get_error_ptr(png));
+  std::snprintf(err->text, sizeof err->text, "%s", message ? message : "bad PNG data");
+  png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+void ReadBytes(png_structp png, png_bytep out, png_size_t n) {
+  auto* src = static_cast<Source*>(png_get_io_ptr(png));
+  if (n > src->size - src->pos) png_error(png, "truncated PNG data");
+  std::memcpy(out, src->data + src->pos, n);
+  src->pos += n;
+}
+
+struct DecodeState {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ErrorText err{};
+  Source src{};
+  std::vector<BYTE> rows;
+  std::vector<png_bytep> rowPointers;
+};
+
+}  // namespace
+
+void DecodePng(CxImage& img, const BYTE* data, size_t size) {
+  if (size < 8 || png_sig_cmp(data, 0, 8) != 0) Fail("not a PNG file");
+  auto state = std::make_unique<DecodeState>();
+  DecodeState* s = state.get();
+  s->src = Source{data, size, 0};
+  s->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s->err, OnError, OnWarning);
+  if (!s->png) Fail("not enough memory");
+  s->info = png_create_info_struct(s->png);
+  if (!s->info) {
+    png_destroy_read_struct(&s->png, nullptr, nullptr);
+    Fail("not enough memory");
+  }
+  if (setjmp(png_jmpbuf(s->png))) {
+    png_destroy_read_struct(&s->png, &s->info, nullptr);
+    img.Destroy();
+    Fail(s->err.text[0] ? s->err.text : "bad PNG data");
+  }
+  png_set_read_fn(s->png, &s->src, ReadBytes);
+  png_set_user_limits(s->png, kMaxSide, kMaxSide);
+  png_set_chunk_malloc_max(s->png, 8 << 20);
+  png_read_info(s->png, s->info);
+  png_uint_32 w = 0, h = 0;
+  int depth = 0, colorType = 0, interlace = 0;
+  png_get_IHDR(s->png, s->info, &w, &h, &depth, &colorType, &interlace, nullptr, nullptr);
+  if (static_cast<long long>(w) * h > kMaxDecodePixels) png_error(s->png, "image too large");
+
+  // Palette transparency: one clear entry is a transparent index; partial
+  // alphas need the alpha plane.
+  long transIndex = -1;
+  bool expandToAlpha = false;
+  if (png_get_valid(s->png, s->info, PNG_INFO_tRNS)) {
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+      png_bytep trans = nullptr;
+      int count = 0;
+      png_get_tRNS(s->png, s->info, &trans, &count, nullptr);
+      for (int i = 0; i < count; ++i) {
+        if (trans[i] == 255) continue;
+        if (trans[i] == 0 && transIndex < 0) {
+          transIndex = i;
+        } else {
+          expandToAlpha = true;
+          break;
+        }
+      }
+    } else {
+      expandToAlpha = true;
+    }
+  }
+  const bool palette = colorType == PNG_COLOR_TYPE_PALETTE && !expandToAlpha;
+  const bool grey = colorType == PNG_COLOR_TYPE_GRAY && !expandToAlpha;
+  if (depth == 16) png_set_strip_16(s->png);
+  if (palette) {
+    if (depth < 8) png_set_packing(s->png);
+  } else if (grey) {
+    if (depth < 8) png_set_expand_gray_1_2_4_to_8(s->png);
+  } else {
+    png_set_expand(s->png);  // palette and grey to RGB, tRNS to alpha
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA ||
+        (colorType == PNG_COLOR_TYPE_PALETTE))
+      png_set_gray_to_rgb(s->png);
+    png_set_bgr(s->png);
+  }
+  if (interlace != PNG_INTERLACE_NONE) png_set_interlace_handling(s->png);
+  png_read_update_info(s->png, s->info);
+  const int channels = png_get_channels(s->png, s->info);
+  const size_t rowBytes = png_get_rowbytes(s->png, s->info);
+  if (rowBytes < static_cast<size_t>(w) * channels) png_error(s->png, "unexpected row size");
+
+  s->rows.resize(rowBytes * h);
+  s->rowPointers.resize(h);
+  for (png_uint_32 y = 0; y < h; ++y) s->rowPointers[y] = s->rows.data() + y * rowBytes;
+  png_read_image(s->png, s->rowPointers.data());
+  png_read_end(s->png, nullptr);
+
+  const bool hasAlpha = !palette && !grey && channels == 4;
+  if (!img.Create(w, h, (palette || grey) ? 8 : 24, CXIMAGE_FORMAT_PNG)) png_error(s->png, "not enough memory");
+  if (palette) {
+    png_colorp colors = nullptr;
+    int count = 0;
+    if (!png_get_PLTE(s->png, s->info, &colors, &count) || count <= 0) png_error(s->png, "palette missing");
+    RGBQUAD pal[256] = {};
+    for (int i = 0; i < count && i < 256; ++i) pal[i] = RGBQUAD{colors[i].blue, colors[i].green, colors[i].red, 0};
+    img.SetPalette(pal, 256);
+    if (transIndex >= count) transIndex = -1;
+    img.SetTransIndex(transIndex);
+  } else if (grey) {
+    img.SetGrayPalette();
+  }
+  if (hasAlpha) img.AlphaCreate();
+  for (png_uint_32 y = 0; y < h; ++y) {
+    const BYTE* src = s->rowPointers[y];
+    BYTE* dst = img.GetBits(h - 1 - y);
+    if (channels == 1 || channels == 3) {
+      std::memcpy(dst, src, static_cast<size_t>(w) * channels);
+    } else {
+      BYTE* a = img.AlphaGetPointer(0, static_cast<long>(y));
+      for (png_uint_32 x = 0; x < w; ++x) {
+        dst[3 * x] = src[4 * x];
+        dst[3 * x + 1] = src[4 * x + 1];
+        dst[3 * x + 2] = src[4 * x + 2];
+        a[x] = src[4 * x + 3];
+      }
+    }
+  }
+  png_uint_32 resX = 0, resY = 0;
+  int unit = 0;
+  if (png_get_pHYs(s->png, s->info, &resX, &resY, &unit) && unit == PNG_RESOLUTION_METER && resX && resY) {
+    img.SetXDPI(PpmToDpi(static_cast<long>(resX)));
+    img.SetYDPI(PpmToDpi(static_cast<long>(resY)));
+  }
+  png_destroy_read_struct(&s->png, &s->info, nullptr);
+}
+
+namespace {
+
+void WriteBytes(png_structp png, png_bytep data, png_size_t n) {
+  auto* out = static_cast<std::vector<BYTE>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
+}
+void FlushNothing(png_structp) {}
+
+struct EncodeState {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ErrorText err{};
+  std::vector<BYTE> row;
+};
+
+}  // namespace
+
+void EncodePng(const CxImage& img, std::vector<BYTE>& out) {
+  auto state = std::make_unique<EncodeState>();
+  EncodeState* s = state.get();
+  s->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s->err, OnError, OnWarning);
+  if (!s->png) Fail("not enough memory");
+  s->info = png_create_info_struct(s->png);
+  if (!s->info) {
+    png_destroy_write_struct(&s->png, nullptr);
+    Fail("not enough memory");
+  }
+  if (setjmp(png_jmpbuf(s->png))) {
+    png_destroy_write_struct(&s->png, &s->info);
+    out.clear();
+    Fail(s->err.text[0] ? s->err.text : "PNG encoding failed");
+  }
+  out.clear();
+  png_set_write_fn(s->png, &out, WriteBytes, FlushNothing);
+  const DWORD w = img.GetWidth(), h = img.GetHeight();
+  const bool alpha = img.AlphaIsValid();
+  const bool palette = img.GetNumColors() && !alpha;
+  const int bpp = img.GetBpp();
+  png_set_IHDR(s->png, s->info, w, h, palette ? bpp : 8,
+               palette ? PNG_COLOR_TYPE_PALETTE : alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (palette) {
+    png_color colors[256];
+    const int n = static_cast<int>(img.GetNumColors());
+    for (int i = 0; i < n; ++i) {
+      RGBQUAD c = img.GetPaletteColor(static_cast<BYTE>(i));
+      colors[i] = png_color{c.rgbRed, c.rgbGreen, c.rgbBlue};
+    }
+    png_set_PLTE(s->png, s->info, colors, n);
+    if (img.GetTransIndex() >= 0 && img.GetTransIndex() < n) {
+      png_byte trans[256];
+      std::memset(trans, 255, sizeof trans);
+      trans[img.GetTransIndex()] = 0;
+      png_set_tRNS(s->png, s->info, trans, static_cast<int>(img.GetTransIndex()) + 1, nullptr);
+    }
+  } else if (!alpha && img.IsTransparent()) {
+    RGBQUAD t = img.GetTransColor();
+    png_color_16 tc{};
+    tc.red = t.rgbRed;
+    tc.green = t.rgbGreen;
+    tc.blue = t.rgbBlue;
+    png_set_tRNS(s->png, s->info, nullptr, 0, &tc);
+  }
+  png_set_pHYs(s->png, s->info, static_cast<png_uint_32>(DpiToPpm(img.GetXDPI())),
+               static_cast<png_uint_32>(DpiToPpm(img.GetYDPI())), PNG_RESOLUTION_METER);
+  png_write_info(s->png, s->info);
+  if (!palette && !alpha) png_set_bgr(s->png);
+  s->row.resize(static_cast<size_t>(w) * 4);
+  for (DWORD y = 0; y < h; ++y) {
+    const BYTE* src = img.GetBits(h - 1 - y);
+    if (!alpha) {
+      png_write_row(s->png, const_cast<BYTE*>(src));
+      continue;
+    }
+    const BYTE* a = img.AlphaGetPointer(0, static_cast<long>(y));
+    BYTE* d = s->row.data();
+    for (DWORD x = 0; x < w; ++x) {
+      RGBQUAD c = bpp == 24 ? RGBQUAD{src[3 * x], src[3 * x + 1], src[3 * x + 2], 0} : img.GetPixelColor(x, y, false);
+      *d++ = c.rgbRed;
+      *d++ = c.rgbGreen;
+      *d++ = c.rgbBlue;
+      *d++ = a[x];
+    }
+    png_write_row(s->png, s->row.data());
+  }
+  png_write_end(s->png, s->info);
+  png_destroy_write_struct(&s->png, &s->info);
+}
+
+}  // namespace ximage

@@ -1,0 +1,192 @@
+// CxImage: the imaging kit's picture. Pixels are held as a packed DIB: a
+// 40-byte header, the colour table (palette images), then the rows bottom-up,
+// each padded to a multiple of 4 bytes. 24-bit pixels are blue, green, red.
+// Depths are 1, 4 and 8 bits (palette) and 24 bits; a separate 8-bit alpha
+// plane may go with any of them.
+//
+// Coordinates (x, y) of the pixel, alpha and selection calls count y from the
+// top row; GetBits(row) counts rows in storage order, 0 being the bottom row.
+//
+// Pictures come from outside: every decoder checks sizes and counts against
+// the bytes really there and fails with GetLastError() set, never crashing
+// and never allocating more than the picture can need.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/image/DibTypes.h"
+#include "platform/system/Geometry.h"
+#include "platform/system/Types.h"
+
+class CDC;
+class CBitmap;
+
+// Format codes, shared with the design files and the export.
+enum ENUM_CXIMAGE_FORMATS : DWORD {
+  CXIMAGE_FORMAT_BMP = 0,
+  CXIMAGE_FORMAT_JPG = 1,
+  CXIMAGE_FORMAT_PNG = 2,
+  CXIMAGE_FORMAT_ICO = 3,
+  CXIMAGE_FORMAT_PCX = 4,
+  CXIMAGE_FORMAT_WMF = 5,  // WMF and EMF, loading only
+  CXIMAGE_FORMAT_GIF = 6,
+  CXIMAGE_FORMAT_TIF = 7,
+  CXIMAGE_FORMAT_UNKNOWN = 8,  // loading: try every format
+};
+
+class CxImage {
+ public:
+  // Resampling: how a new pixel is made from the old ones. Shrinking always
+  // averages the covered area unless the mode is nearest.
+  enum InterpolationMode { IM_NEAREST = 0, IM_BILINEAR = 1, IM_BICUBIC = 2 };
+  // How samples beyond the edges are taken: every code repeats the edge
+  // pixels (OM_REPEAT is the one the program names).
+  enum OverflowMode { OM_REPEAT = 5 };
+
+  explicit CxImage(DWORD imagetype = 0);
+  CxImage(const char* path, DWORD imagetype);
+  CxImage(const BYTE* buffer, DWORD size, DWORD imagetype);
+  CxImage(const CxImage& src, bool copypixels = true, bool copyselection = true, bool copyalpha = true);
+  CxImage& operator=(const CxImage& src);
+  CxImage(CxImage&&) noexcept = default;
+  CxImage& operator=(CxImage&&) noexcept = default;
+  ~CxImage();
+
+  void Copy(const CxImage& src, bool copypixels = true, bool copyselection = true, bool copyalpha = true);
+
+  // Makes a white (or all index 0) picture; depths other than 1, 4 and 8
+  // become 24. Returns the pixel buffer, or null (with the last error set)
+  // when the size is zero or too large.
+  void* Create(DWORD width, DWORD height, DWORD bpp, DWORD imagetype = 0);
+  // Frees pixels, alpha and selection; settings (resolution, quality) stay.
+  bool Destroy();
+  bool IsValid() const { return !m_dib.empty(); }
+  bool IsEnabled() const { return m_enabled; }
+  void Enable(bool enable = true) { m_enabled = enable; }
+
+  // Loading and saving by format code. Load and Decode with a code that does
+  // not match the bytes (or CXIMAGE_FORMAT_UNKNOWN) try every format.
+  bool Load(const char* path, DWORD imagetype = CXIMAGE_FORMAT_UNKNOWN);
+  bool Decode(const BYTE* buffer, DWORD size, DWORD imagetype = CXIMAGE_FORMAT_UNKNOWN);
+  // Saving writes a temporary file beside the target and renames it over.
+  bool Save(const char* path, DWORD imagetype);
+  bool Encode(std::vector<BYTE>& out, DWORD imagetype);
+  // A packed DIB (header, colour table, rows), as the clipboard carries it.
+  bool CreateFromDIB(const BYTE* packed, DWORD size);
+
+  // The format the picture was decoded from (or created with).
+  DWORD GetType() const { return m_type; }
+  void SetType(DWORD type) { m_type = type; }
+  DWORD GetWidth() const;
+  DWORD GetHeight() const;
+  WORD GetBpp() const;
+  // Bytes per stored row (the stride), a multiple of 4.
+  DWORD GetEffWidth() const { return m_stride; }
+  // Palette entries: 2, 16 or 256 for palette pictures, 0 for 24 bits.
+  DWORD GetNumColors() const { return m_numColors; }
+  DWORD GetPaletteSize() const { return m_numColors * 4; }
+
+  // The packed DIB and its size in bytes; null / 0 without pixels.
+  BITMAPINFOHEADER* GetDIB();
+  const BITMAPINFOHEADER* GetDIB() const;
+  DWORD GetSize() const { return static_cast<DWORD>(m_dib.size()); }
+  // Start of a stored row (0 = bottom row); null outside the picture.
+  BYTE* GetBits(DWORD row = 0);
+  const BYTE* GetBits(DWORD row = 0) const;
+
+  long GetXDPI() const { return m_xdpi; }
+  long GetYDPI() const { return m_ydpi; }
+  void SetXDPI(long dpi);
+  void SetYDPI(long dpi);
+  BYTE GetJpegQuality() const { return m_jpegQuality; }
+  void SetJpegQuality(BYTE quality);
+
+  const char* GetLastError() const { return m_lastError.c_str(); }
+  void SetLastError(const char* text) { m_lastError = text ? text : ""; }
+
+  // Palette.
+  RGBQUAD* GetPalette();
+  const RGBQUAD* GetPalette() const;
+  RGBQUAD GetPaletteColor(BYTE index) const;
+  bool GetPaletteColor(BYTE index, BYTE* r, BYTE* g, BYTE* b) const;
+  void SetPaletteColor(BYTE index, BYTE r, BYTE g, BYTE b, BYTE reserved = 0);
+  void SetPaletteColor(BYTE index, RGBQUAD color);
+  void SetPaletteColor(BYTE index, COLORREF color);
+  // Copies up to GetNumColors() entries; entries not given become black.
+  void SetPalette(const RGBQUAD* palette, DWORD count);
+  void SetGrayPalette();
+  bool IsGrayScale() const;
+
+  // Pixels, y from the top. Outside the picture: black / 0, writes ignored.
+  RGBQUAD GetPixelColor(long x, long y, bool withAlpha = true) const;
+  BYTE GetPixelIndex(long x, long y) const;
+  void SetPixelColor(long x, long y, RGBQUAD color, bool setAlpha = false);
+  void SetPixelColor(long x, long y, COLORREF color);
+  void SetPixelIndex(long x, long y, BYTE index);
+  bool IsInside(long x, long y) const;
+
+  // Transparency: a palette index, or for 24-bit pictures the colour given
+  // by SetTransColor while the index is not negative. -1: none.
+  long GetTransIndex() const { return m_transIndex; }
+  void SetTransIndex(long index) { m_transIndex = index; }
+  RGBQUAD GetTransColor() const;
+  void SetTransColor(RGBQUAD color) { m_transColor = color; }
+  bool IsTransparent() const { return m_transIndex >= 0; }
+
+  // Alpha plane, one byte per pixel (255 opaque).
+  bool AlphaCreate();
+  void AlphaDelete();
+  bool AlphaIsValid() const { return !m_alpha.empty(); }
+  BYTE AlphaGet(long x, long y) const;
+  void AlphaSet(long x, long y, BYTE level);
+  void AlphaSet(BYTE level);
+  // Row y (from the top) of the alpha plane, or null.
+  BYTE* AlphaGetPointer(long x = 0, long y = 0);
+  const BYTE* AlphaGetPointer(long x = 0, long y = 0) const;
+  // Blends the picture onto the background and drops the plane: the
+  // transparent colour when one is set, else white.
+  void AlphaStrip();
+  void AlphaStrip(COLORREF background);
+
+  // Selection: a box in picture coordinates (right and bottom exclusive).
+  bool SelectionIsValid() const { return m_selValid; }
+  bool SelectionGetBox(RECT& box) const;
+  // Grows the box by a rectangle, clipped to the picture.
+  bool SelectionAddRect(RECT rect);
+  void SelectionDelete() { m_selValid = false; m_selBox = RECT{0, 0, 0, 0}; }
+
+  // Depth changes. IncreaseBpp(24) expands a palette picture; DecreaseBpp
+  // to 8 makes a palette of the colours (an exact one up to 256 colours).
+  bool IncreaseBpp(DWORD bpp);
+  bool DecreaseBpp(DWORD bpp);
+  // Turns the picture upside down (rows), alpha and selection included.
+  bool Flip();
+
+  // Resamples to newx x newy. With out, the result goes there and this
+  // picture stays as it is. The result is 24 bits (palette pictures are
+  // expanded) and keeps the alpha plane.
+  bool Resample(long newx, long newy, int interpolation = IM_BILINEAR, int overflow = OM_REPEAT,
+                CxImage* out = nullptr);
+
+ private:
+  bool Allocate(DWORD width, DWORD height, DWORD bpp);
+  bool DecodeAs(const BYTE* buffer, size_t size, DWORD type);
+  void ClearPicture();
+  static DWORD NormalBpp(DWORD bpp);
+
+  std::vector<BYTE> m_dib;  // header, palette, rows
+  std::vector<BYTE> m_alpha;  // top row first, width bytes a row
+  DWORD m_stride = 0;
+  DWORD m_numColors = 0;
+  DWORD m_type = 0;
+  long m_xdpi = 96;
+  long m_ydpi = 96;
+  BYTE m_jpegQuality = 90;
+  long m_transIndex = -1;
+  RGBQUAD m_transColor{0, 0, 0, 0};
+  bool m_enabled = true;
+  bool m_selValid = false;
+  RECT m_selBox{0, 0, 0, 0};
+  std::string m_lastError;
+};
