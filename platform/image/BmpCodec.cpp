@@ -172,7 +172,7 @@ void DecodeDib(CxImage& img, const BYTE* data, size_t size, bool iconEntry, size
     }
     if (bpp == 32 && (masks[3] || iconEntry)) fa.Set(masks[3] ? masks[3] : 0xFF000000);
   }
-  bool anyAlpha = false;
+  bool anyAlpha = false, anyTranslucent = false;
   std::vector<BYTE> alpha;
   if (fa.mask) alpha.assign(static_cast<size_t>(width) * height, 255);
 
@@ -206,10 +206,12 @@ void DecodeDib(CxImage& img, const BYTE* data, size_t size, bool iconEntry, size
         BYTE a = fa.Get(px);
         alpha[static_cast<size_t>(yTop) * width + x] = a;
         if (a) anyAlpha = true;
+        if (a != 255) anyTranslucent = true;
       }
     }
   }
-  if (anyAlpha) {
+  // An alpha of all zeros is unused; one of all 255 says nothing.
+  if (anyAlpha && anyTranslucent) {
     img.AlphaCreate();
     std::memcpy(img.AlphaGetPointer(0, 0), alpha.data(), alpha.size());
   }

@@ -12,7 +12,7 @@ void DecodePcx(CxImage& img, const BYTE* data, size_t size) {
   if (size < 128 || data[0] != 0x0A) Fail("not a PCX file");
   ByteReader in(data, size);
   in.Skip(1);
-  in.U8();  // version
+  const BYTE version = in.U8();
   const BYTE encoding = in.U8();
   const BYTE bpp = in.U8();
   const long xmin = in.U16(), ymin = in.U16(), xmax = in.U16(), ymax = in.U16();
@@ -71,6 +71,8 @@ void DecodePcx(CxImage& img, const BYTE* data, size_t size) {
       if (size >= 769 && data[size - 769] == 0x0C && size - 769 >= pos) {
         const BYTE* p = data + size - 768;
         for (int i = 0; i < 256; ++i) pal[i] = RGBQUAD{p[3 * i + 2], p[3 * i + 1], p[3 * i], 0};
+      } else if (version >= 5) {
+        Fail("PCX palette missing");
       } else {
         for (int i = 0; i < 256; ++i) pal[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
       }
