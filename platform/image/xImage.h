@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/image/DibTypes.h"
+#include "platform/gdi/GdiTypes.h"
 #include "platform/system/Geometry.h"
 #include "platform/system/Types.h"
 
