@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/print/DevModeDialog.h"
 #include "platform/strings/Numbers.h"
 #include "platform/system/MessageBox.h"
 
@@ -200,6 +201,10 @@ int Pixels(long long hundredthsOfMm, int dpi) { return static_cast<int>(hundredt
 
 }  // namespace
 
+short PaperIdOf(const PrinterCapabilities& caps, std::size_t index) {
+  return index < caps.media.size() ? PaperIdAt(caps, index) : 0;
+}
+
 WORD PrinterDriverVersion(const PrinterCapabilities& caps) {
   std::uint32_t h = 2166136261u;
   auto add = [&h](const CString& s) {
@@ -235,7 +240,8 @@ LONG DocumentProperties(CPrintSystem& system, const char* device, DEVMODE* out, 
   if (!(mode & DM_OUT_BUFFER)) return IDOK;
   if (!out || outSize < kDevModeSize) return -1;
   if (mode & DM_IN_PROMPT) {
-    if (!PromptHook() || !PromptHook()(device, caps, dm, x)) return IDCANCEL;
+    BOOL ok = PromptHook() ? PromptHook()(device, caps, dm, x) : RunDevModeDialog(device, caps, dm, x);
+    if (!ok) return IDCANCEL;
     // What the dialog chose, brought to values the printer supports.
     DEVMODE chosen = dm;
     DEVMODE_CUPS chosenExtra = x;

@@ -18,6 +18,9 @@
 // printer no longer matches the device modes made for it.
 WORD PrinterDriverVersion(const PrinterCapabilities& caps);
 
+// The paper id of the printer's media entry at index.
+short PaperIdOf(const PrinterCapabilities& caps, std::size_t index);
+
 // The device mode of a printer, as the system's document properties call:
 // - mode 0: returns the size of the printer's device mode;
 // - DM_OUT_BUFFER: writes it into out (outSize bytes, at least that size):
@@ -31,7 +34,8 @@ LONG DocumentProperties(CPrintSystem& system, const char* device, DEVMODE* out, 
                         const DEVMODE* in, std::size_t inSize, DWORD mode);
 
 // The options dialog behind DM_IN_PROMPT: edits dm and extra (already
-// normalised) and returns TRUE for OK. Without a hook the prompt cancels.
+// normalised) and returns TRUE for OK. Without a hook the printer's own
+// dialog runs.
 using DevModePromptHook = std::function<BOOL(const char* device, const PrinterCapabilities& caps,
                                              DEVMODE& dm, DEVMODE_CUPS& extra)>;
 DevModePromptHook SetDevModePromptHook(DevModePromptHook hook);
