@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "disc/CDPlayerFile.h"
+#include "disc/CDReader.h"
 #include "disc/Mp3TrackName.h"
 
 namespace {
@@ -136,8 +137,6 @@ void Mp3Search(CReadCDLookup& lookup, const CReadCDSources& sources) {
 
 }  // namespace
 
-BOOL IsDataTrackControl(BYTE adrControl) { return (adrControl & 0x04) != 0; }
-
 unsigned ReadCDThreadProc(CReadCDLookup& lookup, const CReadCDSources& sources) {
   try {
     const CReadCDOptions& options = lookup.Options();
@@ -146,16 +145,16 @@ unsigned ReadCDThreadProc(CReadCDLookup& lookup, const CReadCDSources& sources) 
     sources.readTOC(options, toc, options.m_bCDText, text);
     lookup.SetTOC(toc);
 
-    // Track numbers from the drive are checked before they index anything.
-    const int first = toc[2], last = toc[3];
-    if (first == 0 || last == 0 || first > last || last > 99) {
+    // The drive's track numbers and starts are checked before they index
+    // anything.
+    const int tracks = CCDReader::GetTrackCount(toc);
+    if (tracks == 0) {
       lookup.m_nStatus.store(kReadNoTOC);
       return 1;
     }
-    const int tracks = last - first + 1;
     int dataTracks = 0;
     for (int i = 0; i < tracks; ++i)
-      if (IsDataTrackControl(toc[4 + 8 * i + 1])) ++dataTracks;
+      if (CCDReader::IsDataTrack(toc, i)) ++dataTracks;
 
     if (dataTracks == tracks) {
       if (options.m_bMp3)

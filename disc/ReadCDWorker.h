@@ -41,8 +41,9 @@ struct CReadCDSources {
   std::function<std::unique_ptr<CFreedbClient>()> makeClient;
 };
 
-// ADR/control byte of a data track.
-BOOL IsDataTrackControl(BYTE adrControl);
+// The sources of a real machine: the CD reader, the file search on the
+// disc's mount point, the MP3 reader and the ID3 tags.
+CReadCDSources DefaultReadCDSources();
 
 // The worker's body: 1 after every normal end (a stop included), 0 after an
 // unexpected failure, which shows "Error 358 - Step 0" through the lookup
