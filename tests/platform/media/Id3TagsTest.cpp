@@ -88,7 +88,7 @@ TEST(Id3Tags, ReadsBrokenVersion4TagsWithoutOverrun) {
   } cases[] = {
       {"a good frame", tagOf(good, good.size()), true, "Tr\xE8s"},
       {"a frame claiming more than the tag", tagOf(good + liar, good.size() + liar.size()), true, "Tr\xE8s"},
-      {"a tag claiming more than the file", tagOf(good, 0x0FFFFFFF), false, ""},
+      {"a tag claiming more than the file", tagOf(good, 0x0FFFFFFF), true, "Tr\xE8s"},
       {"an empty text frame", tagOf(frame("TIT2", ""), 10), false, ""},
       {"a frame with a data length indicator", tagOf(frame("TIT2", std::string("\0\0\0\x04\x00" "Abc", 8), 0x01), 18), true,
        "Abc"},
@@ -109,6 +109,46 @@ TEST(Id3Tags, ReadsBrokenVersion4TagsWithoutOverrun) {
     CString title;
     EXPECT_EQ(tag.GetText(CId3Tag::frameTitle, title), c.title);
     EXPECT_EQ(title, c.text);
+  }
+  CFile::Remove(path.c_str());
+}
+
+TEST(Id3Tags, KeepsMalformedVersion3TagsAwayFromId3lib) {
+  // id3lib trusts a frame flagged as compressed; one with a bogus size must
+  // not bring the program down. The ID3v1 tag and the plain frames still
+  // give the texts.
+  std::string source = std::string(TEST_DATA_DIR) + "/disc/mp3/tag-id3lib-tool.mp3";
+  CFile in(source.c_str(), CFile::modeRead);
+  std::string bytes(static_cast<std::size_t>(in.GetLength()), '\0');
+  in.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  in.Close();
+  ASSERT_EQ(bytes.substr(10, 4), "TPE1");
+  struct Case {
+    const char* name;
+    std::size_t at;
+    char value;
+  } cases[] = {
+      {"compressed frame", 19, '\x95'},
+      {"encrypted frame", 19, '\x40'},
+      {"frame size past the tag", 14, '\x7F'},
+      {"frame id of control bytes", 10, '\x01'},
+      {"extended header flag without one", 5, '\x40'},
+  };
+  std::string path = testing::TempDir() + "vinacle-id3v23.mp3";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string broken = bytes;
+    broken[c.at] = c.value;
+    {
+      CFile out(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+      out.Write(broken.data(), static_cast<UINT>(broken.size()));
+    }
+    CId3Tag tag;
+    EXPECT_TRUE(tag.Link(path.c_str()));
+    CString artist, title;
+    EXPECT_TRUE(tag.GetText(CId3Tag::frameLeadArtist, artist));
+    EXPECT_TRUE(tag.GetText(CId3Tag::frameTitle, title));
+    EXPECT_EQ(title, "A Song");
   }
   CFile::Remove(path.c_str());
 }
