@@ -2,7 +2,9 @@
 // and a simulated machine installed for the length of a test.
 #pragma once
 
+#include <filesystem>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,12 @@ inline std::vector<BYTE> MakeCdText(const std::vector<Pack>& packs) {
   out[0] = static_cast<BYTE>(length >> 8);
   out[1] = static_cast<BYTE>(length);
   return out;
+}
+
+// A path in the temporary folder that no other test run uses.
+inline std::string UniqueTempPath(const std::string& stem) {
+  static std::mt19937_64 random{std::random_device{}()};
+  return (std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(random()))).string();
 }
 
 // Installs a simulated machine for the scope's life.

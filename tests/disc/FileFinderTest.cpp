@@ -6,8 +6,10 @@
 #include <thread>
 
 #include "disc/FileFinder.h"
+#include "tests/disc/DiscFixtures.h"
 
 namespace fs = std::filesystem;
+using discfixtures::UniqueTempPath;
 
 namespace {
 
@@ -15,9 +17,7 @@ namespace {
 class Tree {
  public:
   Tree() {
-    static int counter = 0;
-    m_root = fs::temp_directory_path() /
-             ("vinacle-finder-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" + std::to_string(++counter));
+    m_root = UniqueTempPath("vinacle-finder");
     fs::create_directories(m_root);
   }
   ~Tree() {

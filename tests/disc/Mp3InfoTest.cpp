@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "disc/Mp3Info.h"
+#include "tests/disc/DiscFixtures.h"
 
 namespace {
 
@@ -17,10 +18,7 @@ namespace {
 class SyntheticFile {
  public:
   explicit SyntheticFile(long long size) {
-    static int counter = 0;
-    m_path = (std::filesystem::temp_directory_path() /
-              ("vinacle-mp3-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" + std::to_string(++counter)))
-                 .string();
+    m_path = discfixtures::UniqueTempPath("vinacle-mp3");
     CFile file(m_path.c_str(), CFile::modeCreate | CFile::modeReadWrite);
     file.SetLength(static_cast<ULONGLONG>(size));
   }

@@ -1,9 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <random>
 #include <string>
 
 #include "platform/files/File.h"
 #include "platform/media/Id3Tags.h"
+
+namespace {
+
+std::string UniqueTempPath(const std::string& stem) {
+  static std::mt19937_64 random{std::random_device{}()};
+  return (std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(random()) + ".mp3")).string();
+}
+
+}  // namespace
 
 TEST(Id3Tags, ReadsArtistAndTitleWhateverTheTagAndEncoding) {
   // Files made and tagged by make-mp3.sh (lame, id3v2, eyeD3). Expected texts
@@ -96,7 +107,7 @@ TEST(Id3Tags, ReadsBrokenVersion4TagsWithoutOverrun) {
        false, ""},
       {"UTF-16 with a mark", tagOf(frame("TIT2", std::string("\x01\xFF\xFE\x41\x00\xAC\x20", 7)), 17), true, "A\x80"},
   };
-  std::string path = testing::TempDir() + "vinacle-id3v24.mp3";
+  std::string path = UniqueTempPath("vinacle-id3v24");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     {
@@ -134,7 +145,7 @@ TEST(Id3Tags, KeepsMalformedVersion3TagsAwayFromId3lib) {
       {"frame id of control bytes", 10, '\x01'},
       {"extended header flag without one", 5, '\x40'},
   };
-  std::string path = testing::TempDir() + "vinacle-id3v23.mp3";
+  std::string path = UniqueTempPath("vinacle-id3v23");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string broken = bytes;
