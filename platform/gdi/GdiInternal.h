@@ -7,6 +7,7 @@
 #include <QRawFont>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -101,10 +102,15 @@ struct GdiObjectData {
   std::mutex wrapperLock;
 };
 
+struct FreeDeleter {
+  void operator()(uchar* p) const { std::free(p); }
+};
+using BitmapBuffer = std::unique_ptr<uchar, FreeDeleter>;
+
 struct GdiBitmapData : GdiObjectData {
   GdiBitmapData() : GdiObjectData(OBJ_BITMAP) {}
   ~GdiBitmapData() override;
-  std::unique_ptr<uchar[]> buffer;
+  BitmapBuffer buffer;
   QImage image;  // over buffer; never copied
   bool bottomUp = false;
   bool dibSection = false;

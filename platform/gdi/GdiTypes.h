@@ -419,8 +419,8 @@ constexpr int COLOR_3DHIGHLIGHT = COLOR_BTNHIGHLIGHT;
 constexpr int COLOR_3DHILIGHT = COLOR_BTNHIGHLIGHT;
 constexpr int COLOR_BTNHILIGHT = COLOR_BTNHIGHLIGHT;
 
-// The colour of a system element (a fixed scheme, the same on every machine);
-// black for an unknown index.
+// The colour of a system element (a fixed scheme, the same on every machine;
+// defined with the windowing layer).
 COLORREF GetSysColor(int index);
 // A stock solid brush of that colour (never deleted); null for an unknown index.
 HBRUSH GetSysColorBrush(int index);

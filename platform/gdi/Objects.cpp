@@ -51,11 +51,15 @@ GdiBitmapData* NewBitmap(int width, int height, int bitCount, bool bottomUp, boo
   long long stride = DibStride(width, bitCount);
   long long bytes = stride * height;
   if (bytes > kMaxBitmapBytes) return nullptr;
-  std::unique_ptr<uchar[]> buffer(new (std::nothrow) uchar[static_cast<std::size_t>(bytes)]);
+  // malloc: a failed allocation is an answer here, not an exception.
+  BitmapBuffer buffer(static_cast<uchar*>(std::calloc(static_cast<std::size_t>(bytes), 1)));
   if (!buffer) return nullptr;
-  std::memset(buffer.get(), 0, static_cast<std::size_t>(bytes));
-  auto* d = new (std::nothrow) GdiBitmapData;
-  if (!d) return nullptr;
+  GdiBitmapData* d;
+  try {
+    d = new GdiBitmapData;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
   d->buffer = std::move(buffer);
   d->image = QImage(d->buffer.get(), width, height, static_cast<qsizetype>(stride), fmt);
   d->bottomUp = bottomUp;
@@ -482,63 +486,25 @@ HBRUSH CBrush::Detach() { return static_cast<HBRUSH>(CGdiObject::Detach()); }
 HBRUSH CBrush::GetSafeHandle() const { return static_cast<HBRUSH>(m_hObject); }
 CBrush* CBrush::FromHandle(HBRUSH h) { return static_cast<CBrush*>(CGdiObject::FromHandle(h)); }
 
-// ---- System colours: one fixed scheme ----
-
-namespace {
-const COLORREF kSysColors[] = {
-    RGB(212, 208, 200),  // COLOR_SCROLLBAR
-    RGB(58, 110, 165),   // COLOR_BACKGROUND
-    RGB(10, 36, 106),    // COLOR_ACTIVECAPTION
-    RGB(128, 128, 128),  // COLOR_INACTIVECAPTION
-    RGB(212, 208, 200),  // COLOR_MENU
-    RGB(255, 255, 255),  // COLOR_WINDOW
-    RGB(0, 0, 0),        // COLOR_WINDOWFRAME
-    RGB(0, 0, 0),        // COLOR_MENUTEXT
-    RGB(0, 0, 0),        // COLOR_WINDOWTEXT
-    RGB(255, 255, 255),  // COLOR_CAPTIONTEXT
-    RGB(212, 208, 200),  // COLOR_ACTIVEBORDER
-    RGB(212, 208, 200),  // COLOR_INACTIVEBORDER
-    RGB(128, 128, 128),  // COLOR_APPWORKSPACE
-    RGB(10, 36, 106),    // COLOR_HIGHLIGHT
-    RGB(255, 255, 255),  // COLOR_HIGHLIGHTTEXT
-    RGB(212, 208, 200),  // COLOR_BTNFACE
-    RGB(128, 128, 128),  // COLOR_BTNSHADOW
-    RGB(128, 128, 128),  // COLOR_GRAYTEXT
-    RGB(0, 0, 0),        // COLOR_BTNTEXT
-    RGB(212, 208, 200),  // COLOR_INACTIVECAPTIONTEXT
-    RGB(255, 255, 255),  // COLOR_BTNHIGHLIGHT
-    RGB(64, 64, 64),     // COLOR_3DDKSHADOW
-    RGB(212, 208, 200),  // COLOR_3DLIGHT
-    RGB(0, 0, 0),        // COLOR_INFOTEXT
-    RGB(255, 255, 225),  // COLOR_INFOBK
-    RGB(181, 181, 181),  // 25, unused
-    RGB(0, 0, 128),      // COLOR_HOTLIGHT
-    RGB(166, 202, 240),  // COLOR_GRADIENTACTIVECAPTION
-    RGB(192, 192, 192),  // COLOR_GRADIENTINACTIVECAPTION
-    RGB(10, 36, 106),    // COLOR_MENUHILIGHT
-    RGB(212, 208, 200),  // COLOR_MENUBAR
-};
-constexpr int kSysColorCount = static_cast<int>(sizeof(kSysColors) / sizeof(kSysColors[0]));
-}  // namespace
-
-COLORREF GetSysColor(int index) {
-  return index >= 0 && index < kSysColorCount ? kSysColors[index] : RGB(0, 0, 0);
-}
+// ---- System colour brushes ----
+// GetSysColor itself belongs to the windowing layer (one scheme for widgets
+// and drawing); the brushes are made from it on first use.
 
 namespace gdi {
 GdiBrushData* SysColorBrush(int index) {
+  constexpr int kCount = COLOR_MENUBAR + 1;
   struct Brushes {
-    GdiBrushData* b[kSysColorCount];
+    GdiBrushData* b[kCount];
     Brushes() {
-      for (int i = 0; i < kSysColorCount; ++i) {
+      for (int i = 0; i < kCount; ++i) {
         b[i] = new GdiBrushData;
-        b[i]->color = kSysColors[i];
+        b[i]->color = GetSysColor(i);
         b[i]->stock = true;
       }
     }
   };
   static Brushes brushes;
-  return index >= 0 && index < kSysColorCount ? brushes.b[index] : nullptr;
+  return index >= 0 && index < kCount ? brushes.b[index] : nullptr;
 }
 }  // namespace gdi
 
