@@ -42,8 +42,7 @@ BOOL CFileFinder::SetFolder(const char* folder, const char* patterns) {
     m_bRootInCache = m_strRoot.Find(kCacheFolder) >= 0;
     m_strRoot = RemoveTrailingSeparators(m_strRoot);
     if (patterns && *patterns) m_arPatterns = SplitPatterns(patterns);
-    for (const CString& pattern : m_arPatterns)
-      if (!FindInFolder(m_strRoot, pattern)) return;
+    if (!SearchFolder(m_strRoot, m_arPatterns)) return;
     if (m_bRecursive && !CollectSubfolders(m_strRoot)) return;
     m_folders.push_back(m_strRoot);
     result = TRUE;
@@ -56,32 +55,33 @@ BOOL CFileFinder::FindFiles(const char* patterns) {
   RunGuarded(480, [&] {
     CStringArray list = SplitPatterns(patterns ? patterns : "");
     std::vector<CString> folders = m_folders;
-    for (const CString& folder : folders) {
-      if (folder.IsEmpty()) continue;
-      for (const CString& pattern : list)
-        if (!FindInFolder(folder, pattern)) return;
-    }
+    for (const CString& folder : folders)
+      if (!folder.IsEmpty() && !SearchFolder(folder, list)) return;
     result = TRUE;
   });
   return result;
 }
 
-BOOL CFileFinder::FindInFolder(const CString& folder, const CString& pattern) {
+BOOL CFileFinder::SearchFolder(const CString& folder, const CStringArray& patterns) {
+  if (patterns.IsEmpty()) return TRUE;
   CString path = RemoveTrailingSeparators(folder);
   std::vector<CFolderEntry> entries;
   if (!ListFolder(path, entries)) return TRUE;
-  for (const CFolderEntry& entry : entries) {
-    if (entry.m_bDirectory || !MatchWildcard(pattern, entry.m_strName)) continue;
-    CString full = JoinPath(path, entry.m_strName);
-    if (m_pSink) m_pSink->FileFound(entry.m_strName, full, static_cast<DWORD>(entry.m_nSize & 0xFFFFFFFFu));
-    if (Stopped()) return FALSE;
-    CFoundFile found;
-    found.m_strPath = full;
-    found.m_tCreated = entry.m_tWritten;
-    found.m_tAccessed = entry.m_tAccessed;
-    found.m_tWritten = entry.m_tWritten;
-    found.m_nSize = entry.m_nSize;
-    m_files.push_back(found);
+  // Pattern by pattern, each over the whole folder.
+  for (const CString& pattern : patterns) {
+    for (const CFolderEntry& entry : entries) {
+      if (entry.m_bDirectory || !MatchWildcard(pattern, entry.m_strName)) continue;
+      CString full = JoinPath(path, entry.m_strName);
+      if (m_pSink) m_pSink->FileFound(entry.m_strName, full, static_cast<DWORD>(entry.m_nSize & 0xFFFFFFFFu));
+      if (Stopped()) return FALSE;
+      CFoundFile found;
+      found.m_strPath = full;
+      found.m_tCreated = entry.m_tWritten;
+      found.m_tAccessed = entry.m_tAccessed;
+      found.m_tWritten = entry.m_tWritten;
+      found.m_nSize = entry.m_nSize;
+      m_files.push_back(found);
+    }
   }
   return TRUE;
 }
@@ -95,8 +95,7 @@ BOOL CFileFinder::CollectSubfolders(const CString& folder) {
     // Links to folders are not walked: they may lead in circles.
     if (!entry.m_bDirectory || entry.m_bLink) continue;
     CString sub = JoinPath(folder, entry.m_strName);
-    for (const CString& pattern : m_arPatterns)
-      if (!FindInFolder(sub, pattern)) return FALSE;
+    if (!SearchFolder(sub, m_arPatterns)) return FALSE;
     if (!CollectSubfolders(sub)) return FALSE;
     m_folders.push_back(sub);
   }

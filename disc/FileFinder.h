@@ -62,7 +62,8 @@ class CFileFinder {
   static CString RemoveTrailingSeparators(const CString& path);
 
  private:
-  BOOL FindInFolder(const CString& folder, const CString& pattern);
+  // Searches one folder for each pattern in turn.
+  BOOL SearchFolder(const CString& folder, const CStringArray& patterns);
   BOOL CollectSubfolders(const CString& folder);
   bool Stopped() const { return m_pStop && m_pStop->load(std::memory_order_relaxed); }
 

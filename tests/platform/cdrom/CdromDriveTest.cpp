@@ -140,4 +140,12 @@ TEST(CdromDrives, RealSystemGivesWhatTheMachineHas) {
   CCdromDrive drive;
   EXPECT_FALSE(drive.Open("/nonexistent/sr0"));
   EXPECT_EQ(FindCdromMountPoint("/nonexistent/sr0"), "");
+  // A device that is no drive refuses the requests without harm.
+  ASSERT_TRUE(drive.Open("/dev/null"));
+  drive.StopAudio();
+  std::vector<BYTE> buffer(804, 0);
+  EXPECT_FALSE(drive.SendReadCommand(kReadToc, 10, buffer.data(), 804, 5000));
+  EXPECT_FALSE(drive.ReadTocEntries(buffer.data(), 804));
+  drive.Close();
+  EXPECT_FALSE(drive.IsOpen());
 }
