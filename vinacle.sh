@@ -24,9 +24,11 @@ want_packages() {
   fi
 }
 
-build() {  # build TYPE DIR
-  cmake -S "$top" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE="$1" > "$2.configure.log" 2>&1 || { cat "$2.configure.log"; return 1; }
-  cmake --build "$2" -j "$jobs"
+build() {  # build TYPE DIR [TARGET...]
+  local type=$1 dir=$2
+  shift 2
+  cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
+  cmake --build "$dir" -j "$jobs" ${1:+--target "$@"}
 }
 
 case "${1:-}" in
@@ -42,12 +44,16 @@ case "${1:-}" in
     mkdir -p build
     build Release build/release
     build Asan build/asan
+    # The disc lookup's worker threads, under ThreadSanitizer.
+    build Tsan build/tsan test_disc
     status=0
     scripts/with-test-services.sh ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     LSAN_OPTIONS=suppressions="$top/scripts/lsan.supp" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       scripts/with-test-services.sh ctest --test-dir build/asan --output-on-failure -j "$jobs" || status=1
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+      build/tsan/tests/test_disc --gtest_brief=1 || status=1
     exit $status
     ;;
   *)
