@@ -170,6 +170,31 @@ void WriteBytes(png_structp png, png_bytep data, png_size_t n) {
 }
 void FlushNothing(png_structp) {}
 
+// The rows, top first; kept apart from the function that holds the jump
+// target so that nothing here is clobbered by a jump back.
+void WriteRows(png_structp png, const CxImage& img, std::vector<BYTE>& row) {
+  const DWORD w = img.GetWidth(), h = img.GetHeight();
+  const bool alpha = img.AlphaIsValid();
+  row.resize(static_cast<size_t>(w) * 4);
+  for (DWORD y = 0; y < h; ++y) {
+    const BYTE* src = img.GetBits(h - 1 - y);
+    if (!alpha) {
+      png_write_row(png, const_cast<BYTE*>(src));
+      continue;
+    }
+    const BYTE* a = img.AlphaGetPointer(0, static_cast<long>(y));
+    BYTE* d = row.data();
+    for (DWORD x = 0; x < w; ++x) {
+      RGBQUAD c = img.GetBpp() == 24 ? RGBQUAD{src[3 * x], src[3 * x + 1], src[3 * x + 2], 0} : img.GetPixelColor(x, y, false);
+      *d++ = c.rgbRed;
+      *d++ = c.rgbGreen;
+      *d++ = c.rgbBlue;
+      *d++ = a[x];
+    }
+    png_write_row(png, row.data());
+  }
+}
+
 struct EncodeState {
   png_structp png = nullptr;
   png_infop info = nullptr;
@@ -229,24 +254,7 @@ void EncodePng(const CxImage& img, std::vector<BYTE>& out) {
                static_cast<png_uint_32>(DpiToPpm(img.GetYDPI())), PNG_RESOLUTION_METER);
   png_write_info(s->png, s->info);
   if (!palette && !alpha) png_set_bgr(s->png);
-  s->row.resize(static_cast<size_t>(w) * 4);
-  for (DWORD y = 0; y < h; ++y) {
-    const BYTE* src = img.GetBits(h - 1 - y);
-    if (!alpha) {
-      png_write_row(s->png, const_cast<BYTE*>(src));
-      continue;
-    }
-    const BYTE* a = img.AlphaGetPointer(0, static_cast<long>(y));
-    BYTE* d = s->row.data();
-    for (DWORD x = 0; x < w; ++x) {
-      RGBQUAD c = bpp == 24 ? RGBQUAD{src[3 * x], src[3 * x + 1], src[3 * x + 2], 0} : img.GetPixelColor(x, y, false);
-      *d++ = c.rgbRed;
-      *d++ = c.rgbGreen;
-      *d++ = c.rgbBlue;
-      *d++ = a[x];
-    }
-    png_write_row(s->png, s->row.data());
-  }
+  WriteRows(s->png, img, s->row);
   png_write_end(s->png, s->info);
   png_destroy_write_struct(&s->png, &s->info);
 }

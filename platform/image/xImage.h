@@ -19,9 +19,6 @@
 #include "platform/system/Geometry.h"
 #include "platform/system/Types.h"
 
-class CDC;
-class CBitmap;
-
 // Format codes, shared with the design files and the export.
 enum ENUM_CXIMAGE_FORMATS : DWORD {
   CXIMAGE_FORMAT_BMP = 0,
@@ -162,6 +159,33 @@ class CxImage {
   bool DecreaseBpp(DWORD bpp);
   // Turns the picture upside down (rows), alpha and selection included.
   bool Flip();
+
+  // Draws the picture stretched to (x, y, cx, cy) in the DC's logical units
+  // (cx or cy below 0: the picture's own width or height); clip, when given,
+  // limits the drawing further. A transparent colour or index and the alpha
+  // plane keep the destination where they say. smooth stretches with
+  // HALFTONE, else the DC's own stretch mode holds. 0 when nothing can be
+  // drawn (no pixels, no DC, a zero size, a disabled picture), else 1.
+  long Draw(HDC hdc, long x = 0, long y = 0, long cx = -1, long cy = -1, const RECT* clip = nullptr,
+            bool smooth = false) const;
+  long Draw(HDC hdc, const RECT& rect, const RECT* clip = nullptr, bool smooth = false) const;
+  // Takes the pixels of a bitmap, which stays as it is. With recreate, or
+  // when the size differs, the picture is made anew at the bitmap's size and
+  // depth (above 8 bits: 24); otherwise its buffer and depth stay. FALSE with
+  // the last error "GetDIBits failed" when the pixels cannot be read.
+  bool CreateFromHBITMAP(HBITMAP bitmap, HPALETTE palette = nullptr, BOOL recreate = FALSE);
+  // A new bitmap (a DIB section) holding the picture; the caller deletes it.
+  HBITMAP MakeBitmap(HDC hdc = nullptr) const;
+
+  // The program's own operations on pictures (its colour adjustment and its
+  // halftone drawing), declared here and defined with the program's colour
+  // code.
+  void RgbToHsl(int* r, int* g, int* b, int* h, int* s, int* l, const int* tables);
+  void HslToRgb(int* h, int* s, int* l, int* r, int* g, int* b);
+  BOOL AdjustHSL(int hue, int saturation, int lightness, const int* tables);
+  BOOL AdjustHSLInto(int hue, int saturation, int lightness, const int* tables, CxImage* dst);
+  int Draw2(HDC hdc, int x, int y, int cx, int cy);
+  int Draw2(HDC hdc, const RECT& rect);
 
   // Resamples to newx x newy. With out, the result goes there and this
   // picture stays as it is. The result is 24 bits (palette pictures are

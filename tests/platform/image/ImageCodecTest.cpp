@@ -177,7 +177,9 @@ class EncodeRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 TEST_P(EncodeRoundTrip, KeepsPixelsAndSize) {
   const RoundTripCase& c = GetParam();
   CxImage src(Fixture("quad.png").c_str(), CXIMAGE_FORMAT_PNG);
-  if (c.sourceBpp == 8) ASSERT_TRUE(src.DecreaseBpp(8));
+  if (c.sourceBpp == 8) {
+    ASSERT_TRUE(src.DecreaseBpp(8));
+  }
   ASSERT_EQ(src.GetBpp(), c.sourceBpp);
   std::vector<BYTE> bytes;
   ASSERT_TRUE(src.Encode(bytes, c.type)) << src.GetLastError();

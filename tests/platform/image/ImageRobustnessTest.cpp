@@ -45,7 +45,9 @@ TEST(ImageRobustness, TruncatedCopiesFail) {
       bool ok = img.Decode(cut.empty() ? nullptr : cut.data(), static_cast<DWORD>(cut.size()), CXIMAGE_FORMAT_UNKNOWN);
       ExpectSane(img, ok);
       // Half a picture is never a picture.
-      if (n <= bytes.size() / 2) EXPECT_FALSE(ok) << name << " cut to " << n;
+      if (n <= bytes.size() / 2) {
+        EXPECT_FALSE(ok) << name << " cut to " << n;
+      }
     }
   }
 }
@@ -66,7 +68,7 @@ TEST(ImageRobustness, CorruptedCopiesNeverCrash) {
         }
       }
       CxImage img;
-      bool ok = img.Decode(bad.data(), static_cast<DWORD>(bad.size()), round % 2 ? CXIMAGE_FORMAT_UNKNOWN : 0);
+      bool ok = img.Decode(bad.data(), static_cast<DWORD>(bad.size()), round % 2 ? DWORD{CXIMAGE_FORMAT_UNKNOWN} : DWORD{0});
       ExpectSane(img, ok);
     }
   }
