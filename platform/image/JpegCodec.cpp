@@ -84,7 +84,7 @@ void DecodeJpeg(CxImage& img, const BYTE* data, size_t size) {
   s->cinfo.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
   s->cinfo.mem->max_memory_to_use = 1L << 30;
   jpeg_start_decompress(&s->cinfo);
-  if (!img.Create(static_cast<DWORD>(w), static_cast<DWORD>(h), grey ? 8 : 24, CXIMAGE_FORMAT_JPG)) {
+  if (!CreateForDecoding(img, static_cast<DWORD>(w), static_cast<DWORD>(h), grey ? 8 : 24, CXIMAGE_FORMAT_JPG)) {
     jpeg_destroy_decompress(&s->cinfo);
     Fail("not enough memory");
   }

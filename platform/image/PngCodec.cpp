@@ -124,7 +124,7 @@ void DecodePng(CxImage& img, const BYTE* data, size_t size) {
   png_read_end(s->png, nullptr);
 
   const bool hasAlpha = !palette && !grey && channels == 4;
-  if (!img.Create(w, h, (palette || grey) ? 8 : 24, CXIMAGE_FORMAT_PNG)) png_error(s->png, "not enough memory");
+  if (!CreateForDecoding(img, w, h, (palette || grey) ? 8 : 24, CXIMAGE_FORMAT_PNG)) png_error(s->png, "not enough memory");
   if (palette) {
     png_colorp colors = nullptr;
     int count = 0;

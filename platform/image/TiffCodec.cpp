@@ -112,7 +112,7 @@ void DecodeTiff(CxImage& img, const BYTE* data, size_t size) {
   std::vector<uint32_t> raster(static_cast<size_t>(w) * h);
   if (!TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_BOTLEFT, 1))
     Fail(s.error[0] ? s.error : "bad TIFF data");
-  if (!img.Create(w, h, 24, CXIMAGE_FORMAT_TIF)) Fail("not enough memory");
+  if (!CreateForDecoding(img, w, h, 24, CXIMAGE_FORMAT_TIF)) Fail("not enough memory");
   if (alpha) img.AlphaCreate();
   for (uint32_t r = 0; r < h; ++r) {
     const uint32_t* src = raster.data() + static_cast<size_t>(r) * w;

@@ -150,7 +150,7 @@ void CxImage::Copy(const CxImage& src, bool copypixels, bool copyselection, bool
   if (!copypixels && !m_dib.empty()) {
     // Same size and palette, blank pixels.
     size_t offset = kHeaderSize + GetPaletteSize();
-    std::fill(m_dib.begin() + static_cast<long>(offset), m_dib.end(), BYTE{0});
+    std::memset(m_dib.data() + offset, 0, m_dib.size() - offset);
   }
   if (copyselection) {
     m_selValid = src.m_selValid;
@@ -179,9 +179,10 @@ bool CxImage::Allocate(DWORD width, DWORD height, DWORD bpp) {
     return false;
   }
   DWORD colors = bpp <= 8 ? (1u << bpp) : 0;
-  std::vector<BYTE> dib;
+  decltype(m_dib) dib;
   try {
-    dib.assign(kHeaderSize + colors * 4 + static_cast<size_t>(bytes), 0);
+    dib.resize(kHeaderSize + colors * 4 + static_cast<size_t>(bytes));
+    std::memset(dib.data(), 0, kHeaderSize + colors * 4);
   } catch (const std::bad_alloc&) {
     m_lastError = "CxImage::Create: not enough memory";
     return false;
@@ -216,12 +217,32 @@ void* CxImage::Create(DWORD width, DWORD height, DWORD bpp, DWORD imagetype) {
   m_transIndex = -1;
   if (m_numColors) {
     SetGrayPalette();
+    std::memset(GetBits(), 0, static_cast<size_t>(m_stride) * GetHeight());
   } else {
     // 24-bit pictures start white.
-    std::fill(m_dib.begin() + kHeaderSize, m_dib.end(), BYTE{255});
+    std::memset(GetBits(), 255, static_cast<size_t>(m_stride) * GetHeight());
   }
   return GetBits();
 }
+
+namespace ximage {
+
+void* CreateForDecoding(CxImage& img, DWORD width, DWORD height, DWORD bpp, DWORD imagetype) {
+  if (!img.Allocate(width, height, bpp)) {
+    img.ClearPicture();
+    return nullptr;
+  }
+  img.m_type = imagetype;
+  img.m_transIndex = -1;
+  if (img.m_numColors) img.SetGrayPalette();
+  // Only the filler bytes at the row ends: the decoder writes the rest.
+  const size_t used = (static_cast<size_t>(width) * img.GetBpp() + 7) / 8;
+  if (used < img.m_stride)
+    for (DWORD r = 0; r < height; ++r) std::memset(img.GetBits(r) + used, 0, img.m_stride - used);
+  return img.GetBits();
+}
+
+}  // namespace ximage
 
 void CxImage::ClearPicture() {
   m_dib.clear();

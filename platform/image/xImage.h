@@ -12,12 +12,19 @@
 // and never allocating more than the picture can need.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/GdiTypes.h"
 #include "platform/system/Geometry.h"
 #include "platform/system/Types.h"
+
+class CxImage;
+namespace ximage {
+// For decoders that write every pixel: Create without filling the pixels.
+void* CreateForDecoding(CxImage& img, DWORD width, DWORD height, DWORD bpp, DWORD imagetype);
+}
 
 // Format codes, shared with the design files and the export.
 enum ENUM_CXIMAGE_FORMATS : DWORD {
@@ -194,12 +201,34 @@ class CxImage {
                 CxImage* out = nullptr);
 
  private:
+  friend void* ximage::CreateForDecoding(CxImage&, DWORD, DWORD, DWORD, DWORD);
+  // Bytes that a resize leaves as they are: large pictures are not written
+  // twice.
+  template <class T>
+  struct UninitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+      using other = UninitAllocator<U>;
+    };
+    UninitAllocator() = default;
+    template <class U>
+    UninitAllocator(const UninitAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+      ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+  };
+
   bool Allocate(DWORD width, DWORD height, DWORD bpp);
   bool DecodeAs(const BYTE* buffer, size_t size, DWORD type);
   void ClearPicture();
   static DWORD NormalBpp(DWORD bpp);
 
-  std::vector<BYTE> m_dib;  // header, palette, rows
+  std::vector<BYTE, UninitAllocator<BYTE>> m_dib;  // header, palette, rows
   std::vector<BYTE> m_alpha;  // top row first, width bytes a row
   DWORD m_stride = 0;
   DWORD m_numColors = 0;
