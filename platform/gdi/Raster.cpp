@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QThread>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -262,10 +263,45 @@ void ApplyRop3(const Pixels& px, int y, int x, int n, BYTE rop, const std::uint3
         break;
     }
   }
+  if (px.fmt == Fmt::Bgr24 && y >= 0 && y < px.height) {
+    int s = x < 0 ? -x : 0;
+    int e = x + n > px.width ? px.width - x : n;
+    uchar* r = px.Row(y) + 3 * x;
+    switch (rop) {
+      case 0x55:
+        for (int i = 3 * s; i < 3 * e; ++i) r[i] = static_cast<uchar>(~r[i]);
+        return;
+      case 0xCC:
+        for (int i = s; i < e; ++i) {
+          std::uint32_t v = source[i];
+          r[3 * i] = v & 0xFF;
+          r[3 * i + 1] = (v >> 8) & 0xFF;
+          r[3 * i + 2] = (v >> 16) & 0xFF;
+        }
+        return;
+      case 0x66:
+        for (int i = s; i < e; ++i) {
+          std::uint32_t v = source[i];
+          r[3 * i] ^= v & 0xFF;
+          r[3 * i + 1] ^= (v >> 8) & 0xFF;
+          r[3 * i + 2] ^= (v >> 16) & 0xFF;
+        }
+        return;
+      default:
+        break;
+    }
+  }
   ModifyRow(px, y, x, n, RopOp{rop, pattern, source, mono, monoSourceBk});
 }
 
 void ApplyRop2(const Pixels& px, int y, int x, int n, int mode, std::uint32_t pen, const std::uint32_t* pattern) {
+  if (mode == R2_COPYPEN && !pattern && px.fmt == Fmt::Rgb32 && y >= 0 && y < px.height) {
+    int s = x < 0 ? -x : 0;
+    int e = x + n > px.width ? px.width - x : n;
+    auto* r = reinterpret_cast<std::uint32_t*>(px.Row(y)) + x;
+    std::fill(r + s, r + std::max(s, e), (pen & 0xFFFFFF) | 0xFF000000u);
+    return;
+  }
   ModifyRow(px, y, x, n, Rop2Op{mode, pen, pattern, px.fmt == Fmt::Mono});
 }
 
