@@ -545,6 +545,12 @@ void PlayEmf(CxImage& img, const BYTE* data, size_t size) {
     ByteReader r(rec, size - pos);
     const DWORD type = r.U32(), recSize = r.U32();
     if (recSize < 8 || recSize % 4 || recSize > size - pos) Fail("bad EMF record size");
+    // Types beyond those the library checks are skipped unread (it would only
+    // warn about them).
+    if (type < U_EMR_MIN || type > 104) {
+      pos += recSize;
+      continue;
+    }
     if (!U_emf_record_safe(reinterpret_cast<const char*>(rec))) Fail("bad EMF record");
     ByteReader in(rec + 8, recSize - 8);
     pos += recSize;

@@ -29,3 +29,4 @@ convert quad.png -alpha set -channel A -fx 'i<11?1:0.5' +channel -compress Zip q
 convert quad.png \( quad.png -resize 8x6! \) quad.ico
 convert quad.png -type TrueColor quad24.pcx
 convert quad.png -type Palette -colors 256 quad8.pcx
+convert quad.png -resize '256x256!' quad256.ico

@@ -6,7 +6,11 @@
  * ellipse at (110, 30)-(190, 110), a green triangle (20, 100), (80, 100),
  * (50, 140), a black line 3 units wide at y = 145 from x = 10 to 190, the
  * text "Vinacle" in 16-unit Arial at (115, 115), and a 2 x 2 picture
- * (yellow, magenta over cyan, black) stretched over (150, 5)-(190, 25). */
+ * (yellow, magenta over cyan, black) stretched over (150, 5)-(190, 25).
+ * mapped.emf draws the rectangle, the ellipse and the triangle again at ten
+ * times the size through MM_ANISOTROPIC, as filled paths (the triangle's
+ * sides as beziers) and with the ellipse moved by a world transform, so that
+ * they land on the same pixels. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -155,8 +159,59 @@ static int write_wmf(void) {
   return status;
 }
 
+static int write_mapped_emf(void) {
+  EMFTRACK *et;
+  EMFHANDLES *eht;
+  uint32_t red, blue, green;
+  if (emf_start("mapped.emf", 4096, 4096, &et) || emf_htable_create(128, 128, &eht)) return 1;
+  U_RECTL bounds = rectl_set(point32_set(0, 0), point32_set(199, 149));
+  U_RECTL frame = rectl_set(point32_set(0, 0), point32_set(5292, 3969));
+  char *rec = U_EMRHEADER_set(bounds, frame, NULL, 0, NULL, sizel_set(1024, 768), sizel_set(270, 203), 0);
+  emf_append((PU_ENHMETARECORD)rec, et, 1);
+  emf_append((PU_ENHMETARECORD)U_EMRSETMAPMODE_set(U_MM_ANISOTROPIC), et, 1);
+  emf_append((PU_ENHMETARECORD)U_EMRSETWINDOWEXTEX_set(sizel_set(2000, 1500)), et, 1);
+  emf_append((PU_ENHMETARECORD)U_EMRSETVIEWPORTEXTEX_set(sizel_set(200, 150)), et, 1);
+  emf_append((PU_ENHMETARECORD)selectobject_set(U_NULL_PEN, eht), et, 1);
+
+  emf_append((PU_ENHMETARECORD)createbrushindirect_set(&red, eht, logbrush_set(U_BS_SOLID, colorref3_set(255, 0, 0), 0)), et, 1);
+  emf_append((PU_ENHMETARECORD)selectobject_set(red, eht), et, 1);
+  emf_append((PU_ENHMETARECORD)U_EMRBEGINPATH_set(), et, 1);
+  emf_append((PU_ENHMETARECORD)U_EMRMOVETOEX_set(point32_set(200, 200)), et, 1);
+  emf_append((PU_ENHMETARECORD)U_EMRLINETO_set(point32_set(1000, 200)), et, 1);
+  emf_append((PU_ENHMETARECORD)U_EMRLINETO_set(point32_set(1000, 800)), et, 1);
+  emf_append((PU_ENHMETARECORD)U_EMRLINETO_set(point32_set(200, 800)), et, 1);
+  emf_append((PU_ENHMETARECORD)U_EMRCLOSEFIGURE_set(), et, 1);
+  emf_append((PU_ENHMETARECORD)U_EMRENDPATH_set(), et, 1);
+  emf_append((PU_ENHMETARECORD)U_EMRFILLPATH_set(rectl_set(point32_set(20, 20), point32_set(100, 80))), et, 1);
+
+  emf_append((PU_ENHMETARECORD)createbrushindirect_set(&blue, eht, logbrush_set(U_BS_SOLID, colorref3_set(0, 0, 255), 0)), et, 1);
+  emf_append((PU_ENHMETARECORD)selectobject_set(blue, eht), et, 1);
+  emf_append((PU_ENHMETARECORD)U_EMRSETWORLDTRANSFORM_set(xform_set(1, 0, 0, 1, 900, 0)), et, 1);
+  emf_append((PU_ENHMETARECORD)U_EMRELLIPSE_set(rectl_set(point32_set(200, 300), point32_set(1000, 1100))), et, 1);
+  emf_append((PU_ENHMETARECORD)U_EMRMODIFYWORLDTRANSFORM_set(xform_set(1, 0, 0, 1, 0, 0), U_MWT_IDENTITY), et, 1);
+
+  emf_append((PU_ENHMETARECORD)createbrushindirect_set(&green, eht, logbrush_set(U_BS_SOLID, colorref3_set(0, 255, 0), 0)), et, 1);
+  emf_append((PU_ENHMETARECORD)selectobject_set(green, eht), et, 1);
+  emf_append((PU_ENHMETARECORD)U_EMRBEGINPATH_set(), et, 1);
+  emf_append((PU_ENHMETARECORD)U_EMRMOVETOEX_set(point32_set(200, 1000)), et, 1);
+  U_POINT16 side1[3] = {point16_set(400, 1000), point16_set(600, 1000), point16_set(800, 1000)};
+  U_POINT16 side2[3] = {point16_set(700, 1133), point16_set(600, 1267), point16_set(500, 1400)};
+  U_RECTL box = rectl_set(point32_set(20, 100), point32_set(80, 140));
+  emf_append((PU_ENHMETARECORD)U_EMRPOLYBEZIERTO16_set(box, 3, side1), et, 1);
+  emf_append((PU_ENHMETARECORD)U_EMRPOLYBEZIERTO16_set(box, 3, side2), et, 1);
+  emf_append((PU_ENHMETARECORD)U_EMRCLOSEFIGURE_set(), et, 1);
+  emf_append((PU_ENHMETARECORD)U_EMRENDPATH_set(), et, 1);
+  emf_append((PU_ENHMETARECORD)U_EMRFILLPATH_set(box), et, 1);
+
+  emf_append((PU_ENHMETARECORD)U_EMREOF_set(0, NULL, et), et, 1);
+  int status = emf_finish(et, eht);
+  emf_free(&et);
+  emf_htable_free(&eht);
+  return status;
+}
+
 int main(void) {
-  if (write_emf() || write_wmf()) {
+  if (write_emf() || write_wmf() || write_mapped_emf()) {
     fprintf(stderr, "writing the metafiles failed\n");
     return 1;
   }

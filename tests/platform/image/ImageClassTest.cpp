@@ -22,10 +22,7 @@ TEST(ImageClass, CreateMakesWhiteOrIndexZeroPictures) {
     EXPECT_EQ(img.GetEffWidth(), (33 * c.expectBpp + 31) / 32 * 4) << c.bpp;
     EXPECT_EQ(img.GetSize(), 40 + 4 * c.colors + img.GetEffWidth() * 5);
     Rgb p = PixelAt(img, 32, 4);
-    if (c.colors)
-      EXPECT_EQ(p.r, 0);
-    else
-      EXPECT_EQ(p.r + p.g + p.b, 3 * 255);
+    EXPECT_EQ(p.r + p.g + p.b, c.colors ? 0 : 3 * 255);
     EXPECT_FALSE(img.IsTransparent());
   }
   CxImage img;

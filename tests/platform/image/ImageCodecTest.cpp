@@ -102,6 +102,16 @@ TEST(ImageDecode, GreyAndMonochromePicturesKeepTheirDepth) {
   EXPECT_EQ(gradient.GetWidth(), 64u);
 }
 
+TEST(ImageDecode, IconEntryStoredAsPng) {
+  CxImage img(Fixture("quad256.ico").c_str(), CXIMAGE_FORMAT_ICO);
+  ASSERT_TRUE(img.IsValid()) << img.GetLastError();
+  EXPECT_EQ(img.GetType(), CXIMAGE_FORMAT_ICO);
+  EXPECT_EQ(img.GetWidth(), 256u);
+  EXPECT_EQ(img.GetHeight(), 256u);
+  EXPECT_EQ(PixelAt(img, 60, 60).r, 255);   // red quarter
+  EXPECT_EQ(PixelAt(img, 60, 200).b, 255);  // blue quarter
+}
+
 TEST(ImageDecode, ProgressiveJpegWithResolution) {
   CxImage img(Fixture("progressive.jpg").c_str(), CXIMAGE_FORMAT_JPG);
   ASSERT_TRUE(img.IsValid()) << img.GetLastError();

@@ -53,9 +53,40 @@ TEST_P(MetafilePlay, DrawsTheShapesTextAndPicture) {
 INSTANTIATE_TEST_SUITE_P(Files, MetafilePlay, ::testing::Values("drawing.emf", "drawing.wmf"),
                          [](const auto& info) { return std::string(info.param).substr(8); });
 
+TEST_F(MetafilePlay, MappingWorldTransformAndPaths) {
+  // Ten times the size through MM_ANISOTROPIC, filled paths, beziers and a
+  // world transform: the same pixels as drawing.emf.
+  CxImage img(Fixture("mapped.emf").c_str(), CXIMAGE_FORMAT_WMF);
+  ASSERT_TRUE(img.IsValid()) << img.GetLastError();
+  EXPECT_EQ(img.GetWidth(), 200u);
+  Expect(img, 5, 5, {255, 255, 255}, 0);
+  Expect(img, 60, 50, {255, 0, 0}, 0);
+  Expect(img, 21, 21, {255, 0, 0}, 0);
+  Expect(img, 150, 70, {0, 0, 255}, 0);
+  Expect(img, 112, 32, {255, 255, 255}, 0);
+  Expect(img, 50, 115, {0, 255, 0}, 0);
+  Expect(img, 25, 130, {255, 255, 255}, 0);  // beside the triangle's tip
+}
+
+TEST_F(MetafilePlay, WmfWithoutPlaceableHeaderTakesItsWindow) {
+  std::vector<BYTE> bytes = ReadFixture("drawing.wmf");
+  std::vector<BYTE> plain(bytes.begin() + 22, bytes.end());
+  // Its size in words, here without the placeable header.
+  const DWORD words = static_cast<DWORD>(plain.size() / 2);
+  plain[6] = static_cast<BYTE>(words), plain[7] = static_cast<BYTE>(words >> 8);
+  plain[8] = static_cast<BYTE>(words >> 16), plain[9] = static_cast<BYTE>(words >> 24);
+  CxImage img;
+  ASSERT_TRUE(img.Decode(plain.data(), static_cast<DWORD>(plain.size()), CXIMAGE_FORMAT_UNKNOWN)) << img.GetLastError();
+  EXPECT_EQ(img.GetType(), CXIMAGE_FORMAT_WMF);
+  EXPECT_EQ(img.GetWidth(), 200u);
+  EXPECT_EQ(img.GetHeight(), 150u);
+  Expect(img, 60, 50, {255, 0, 0}, 0);
+  Expect(img, 150, 70, {0, 0, 255}, 0);
+}
+
 TEST_F(MetafilePlay, BadCopiesFailOrPlayWithinLimits) {
   std::mt19937 rng(4242);
-  for (const char* name : {"drawing.emf", "drawing.wmf"}) {
+  for (const char* name : {"drawing.emf", "drawing.wmf", "mapped.emf"}) {
     std::vector<BYTE> bytes = ReadFixture(name);
     for (size_t n = 0; n < bytes.size(); n += 7) {
       CxImage img;
