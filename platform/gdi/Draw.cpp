@@ -167,8 +167,37 @@ struct Plotter {
   }
 };
 
+// Cuts a segment to a rectangle (Liang-Barsky); false when it misses it.
+bool ClipSegment(double& x0, double& y0, double& x1, double& y1, const RECT& r) {
+  double t0 = 0, t1 = 1, dx = x1 - x0, dy = y1 - y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - r.left, r.right - x0, y0 - r.top, r.bottom - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  double nx0 = x0 + t0 * dx, ny0 = y0 + t0 * dy, nx1 = x0 + t1 * dx, ny1 = y0 + t1 * dy;
+  x0 = nx0; y0 = ny0; x1 = nx1; y1 = ny1;
+  return true;
+}
+
 // Device points, the end point left out.
 void CosmeticLine(Plotter& pl, POINT a, POINT b) {
+  long long len = std::max(std::llabs(static_cast<long long>(b.x) - a.x), std::llabs(static_cast<long long>(b.y) - a.y));
+  if (len > 65536) {
+    // Very long lines are cut to what can be seen first.
+    RECT r{pl.box.left - 2, pl.box.top - 2, pl.box.right + 2, pl.box.bottom + 2};
+    double x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y;
+    if (!ClipSegment(x0, y0, x1, y1, r)) return;
+    a = POINT{static_cast<LONG>(std::lround(x0)), static_cast<LONG>(std::lround(y0))};
+    b = POINT{static_cast<LONG>(std::lround(x1)), static_cast<LONG>(std::lround(y1))};
+  }
   int x = a.x, y = a.y;
   int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
   int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
@@ -182,7 +211,7 @@ void CosmeticLine(Plotter& pl, POINT a, POINT b) {
 }
 
 // A wide pen's stroke of one segment (device units, pixel centres).
-Region WideSegment(QPointF a, QPointF b, double w, int cap) {
+Region WideSegment(QPointF a, QPointF b, double w, int cap, const RECT& box) {
   a += QPointF(0.5, 0.5);
   b += QPointF(0.5, 0.5);
   double r = w / 2.0;
@@ -196,7 +225,7 @@ Region WideSegment(QPointF a, QPointF b, double w, int cap) {
       double t = 2 * M_PI * i / steps;
       pts.emplace_back(a.x() + r * std::cos(t), a.y() + r * std::sin(t));
     }
-    return PolygonRegion(pts, WINDING);
+    return PolygonRegion(pts, WINDING, box.top, box.bottom);
   }
   QPointF u = d / len;
   QPointF n(-u.y() * r, u.x() * r);
@@ -219,7 +248,7 @@ Region WideSegment(QPointF a, QPointF b, double w, int cap) {
   } else {
     pts = {a + n, b + n, b - n, a - n};
   }
-  return PolygonRegion(pts, WINDING);
+  return PolygonRegion(pts, WINDING, box.top, box.bottom);
 }
 
 void FillWithPen(GdiDCState& s, const Region& shape, const GdiPenData* pen) {
@@ -263,10 +292,11 @@ void DrawPolyline(GdiDCState& s, const POINT* pts, int n, bool closed) {
     return;
   }
   int cap = pen->style & PS_ENDCAP_MASK;
+  RECT box = s.Visible().Box();
   Region all;
   for (int i = 0; i + 1 < count; ++i) {
     POINT a = m.ToDevice(pts[i % n]), b = m.ToDevice(pts[(i + 1) % n]);
-    all = all | WideSegment(QPointF(a.x, a.y), QPointF(b.x, b.y), w, cap);
+    all = all | WideSegment(QPointF(a.x, a.y), QPointF(b.x, b.y), w, cap, box);
   }
   FillWithPen(s, all, pen);
 }
@@ -380,7 +410,8 @@ BOOL CDC::Polygon(const POINT* points, int count) {
       POINT d = m.ToDevice(points[i]);
       pts.emplace_back(d.x, d.y);
     }
-    FillDeviceRegion(s, PolygonRegion(pts, s.v.polyFillMode), brush, s.v.rop2);
+    RECT box = s.Visible().Box();
+    FillDeviceRegion(s, PolygonRegion(pts, s.v.polyFillMode, box.top, box.bottom), brush, s.v.rop2);
   }
   DrawPolyline(s, points, count, true);
   return TRUE;
@@ -493,7 +524,7 @@ BOOL CDC::RoundRect(int left, int top, int right, int bottom, int cx, int cy) {
   SIZE corner{cx, cy};
   LPtoDP(&corner);
   int ew = std::min<int>(std::abs(corner.cx), d.right - d.left), eh = std::min<int>(std::abs(corner.cy), d.bottom - d.top);
-  if (ew < 2 || eh < 2) return Rectangle(left, top, right, bottom);
+  if (ew < 2 || eh < 2 || d.bottom - d.top > 1000000) return Rectangle(left, top, right, bottom);
   std::vector<EllipseSpan> e = EllipseRows(0, 0, ew, eh);
   int h = d.bottom - d.top;
   std::vector<EllipseSpan> rows(static_cast<std::size_t>(h));
@@ -809,9 +840,29 @@ void StretchCore(GdiDCState& s, POINT da, POINT db, const Source& src, POINT sa,
   bool flipY = (db.y < da.y) != (sb.y < sa.y);
   RECT d = NormalRect(da, db);
   RECT sr = NormalRect(sa, sb);
-  int dw = d.right - d.left, dh = d.bottom - d.top;
-  int sw = sr.right - sr.left, sh = sr.bottom - sr.top;
-  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  constexpr long long kMaxSide = 1 << 24;
+  long long dw0 = static_cast<long long>(d.right) - d.left, dh0 = static_cast<long long>(d.bottom) - d.top;
+  long long sw0 = static_cast<long long>(sr.right) - sr.left, sh0 = static_cast<long long>(sr.bottom) - sr.top;
+  if (dw0 <= 0 || dh0 <= 0 || sw0 <= 0 || sh0 <= 0 || dw0 > kMaxSide || dh0 > kMaxSide || sw0 > kMaxSide ||
+      sh0 > kMaxSide)
+    return;
+  // Only the part of the source that exists is drawn, onto its share of the destination.
+  RECT cs{std::max<LONG>(sr.left, 0), std::max<LONG>(sr.top, 0), std::min<LONG>(sr.right, src.px.width),
+          std::min<LONG>(sr.bottom, src.px.height)};
+  if (cs.left >= cs.right || cs.top >= cs.bottom) return;
+  if (cs.left != sr.left || cs.top != sr.top || cs.right != sr.right || cs.bottom != sr.bottom) {
+    long long cutL = cs.left - sr.left, cutR = sr.right - cs.right, cutT = cs.top - sr.top, cutB = sr.bottom - cs.bottom;
+    if (flipX) std::swap(cutL, cutR);
+    if (flipY) std::swap(cutT, cutB);
+    d.left += static_cast<LONG>(cutL * dw0 / sw0);
+    d.right -= static_cast<LONG>(cutR * dw0 / sw0);
+    d.top += static_cast<LONG>(cutT * dh0 / sh0);
+    d.bottom -= static_cast<LONG>(cutB * dh0 / sh0);
+    sr = cs;
+  }
+  const int dw = d.right - d.left, dh = d.bottom - d.top;
+  const int sw = sr.right - sr.left, sh = sr.bottom - sr.top;
+  if (dw <= 0 || dh <= 0) return;
   if (!s.surface->Raster()) {
     QPainter* p = DevicePainter(s);
     if (!p) return;
@@ -828,28 +879,42 @@ void StretchCore(GdiDCState& s, POINT da, POINT db, const Source& src, POINT sa,
     BlitCore(s, d, src, sr.left, sr.top, rop);
     return;
   }
+  RECT box = s.Visible().Box();
+  RECT vis{std::max(d.left, box.left), std::max(d.top, box.top), std::min(d.right, box.right),
+           std::min(d.bottom, box.bottom)};
+  if (vis.left >= vis.right || vis.top >= vis.bottom) return;
   if (smooth) {
     QImage img = Snapshot(src, sr.left, sr.top, sw, sh);
     if (img.isNull()) return;
-    QImage scaled = img.scaled(dw, dh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (flipX || flipY) img = img.mirrored(flipX, flipY);
+    const long long visArea = static_cast<long long>(vis.right - vis.left) * (vis.bottom - vis.top);
+    QImage scaled;
+    RECT target = d;
+    if (static_cast<long long>(dw) * dh > (1LL << 22) && static_cast<long long>(dw) * dh > 4 * visArea) {
+      // A large picture mostly out of sight: only the visible part is made.
+      scaled = QImage(vis.right - vis.left, vis.bottom - vis.top, QImage::Format_RGB32);
+      if (scaled.isNull()) return;
+      QPainter p(&scaled);
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      p.drawImage(QRectF(d.left - vis.left, d.top - vis.top, dw, dh), img);
+      p.end();
+      target = vis;
+    } else {
+      scaled = img.scaled(dw, dh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      if (scaled.isNull()) return;
+    }
     img = QImage();
-    if (flipX || flipY) scaled = scaled.mirrored(flipX, flipY);
     Source tmp;
     tmp.px = PixelsOf(&scaled, false);
-    BlitCore(s, d, tmp, 0, 0, rop);
+    BlitCore(s, target, tmp, 0, 0, rop);
     return;
   }
   const Pixels& px = s.surface->pixels;
   bool usesPattern = RopUsesPattern(rop);
   const GdiBrushData* brush = s.v.brush.get();
-  std::vector<int> mapX(static_cast<std::size_t>(dw));
-  for (int i = 0; i < dw; ++i) {
-    int k = static_cast<int>((2LL * i + 1) * sw / (2LL * dw));
-    mapX[static_cast<std::size_t>(i)] = flipX ? sw - 1 - k : k;
-  }
   int lastRow = INT_MIN;
   t_row.resize(static_cast<std::size_t>(sw));
-  s.Visible().ForEachIn(d, [&](int y0, int y1, int x0, int x1) {
+  s.Visible().ForEachIn(vis, [&](int y0, int y1, int x0, int x1) {
     int n = x1 - x0;
     t_source.resize(static_cast<std::size_t>(n));
     for (int y = y0; y < y1; ++y) {
@@ -860,7 +925,10 @@ void StretchCore(GdiDCState& s, POINT da, POINT db, const Source& src, POINT sa,
         FetchRow(src.px, srow, sr.left, sw, t_row.data(), src.mono0, src.mono1);
         lastRow = srow;
       }
-      for (int i = 0; i < n; ++i) t_source[static_cast<std::size_t>(i)] = t_row[static_cast<std::size_t>(mapX[static_cast<std::size_t>(x0 - d.left + i)])];
+      for (int i = 0; i < n; ++i) {
+        int c = static_cast<int>((2LL * (x0 - d.left + i) + 1) * sw / (2LL * dw));
+        t_source[static_cast<std::size_t>(i)] = t_row[static_cast<std::size_t>(flipX ? sw - 1 - c : c)];
+      }
       ApplyRop3(px, y, x0, n, rop, usesPattern ? PatternRow(s, brush, y, x0, n) : nullptr, t_source.data(),
                 src.monoBk);
     }

@@ -7,6 +7,7 @@
 #include <QRawFont>
 
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <cstdint>
 #include <map>
@@ -266,7 +267,8 @@ bool RopUsesPattern(BYTE rop);
 bool RopUsesSource(BYTE rop);
 
 // ---- Polygon rasteriser: pixel centres inside, in device units ----
-Region PolygonRegion(const std::vector<QPointF>& points, int fillMode);
+// Rows outside [clipTop, clipBottom) are left out.
+Region PolygonRegion(const std::vector<QPointF>& points, int fillMode, int clipTop = INT_MIN, int clipBottom = INT_MAX);
 
 // ---- Fonts ----
 const QRawFont& RawFont(const GdiFontData* font);  // per thread

@@ -198,7 +198,7 @@ Region Region::Combine(const Region& a, const Region& b, int mode) {
   return out;
 }
 
-Region PolygonRegion(const std::vector<QPointF>& pts, int fillMode) {
+Region PolygonRegion(const std::vector<QPointF>& pts, int fillMode, int clipTop, int clipBottom) {
   Region g;
   if (pts.size() < 3) return g;
   double minY = pts[0].y(), maxY = pts[0].y();
@@ -206,8 +206,9 @@ Region PolygonRegion(const std::vector<QPointF>& pts, int fillMode) {
     minY = std::min(minY, p.y());
     maxY = std::max(maxY, p.y());
   }
-  int y0 = static_cast<int>(std::floor(minY));
-  int y1 = static_cast<int>(std::ceil(maxY));
+  if (!(minY == minY) || !(maxY == maxY)) return g;
+  int y0 = static_cast<int>(std::max<double>(std::floor(minY), clipTop));
+  int y1 = static_cast<int>(std::min<double>(std::ceil(maxY), clipBottom));
   struct Hit { double x; int dir; };
   std::vector<Hit> hits;
   std::vector<std::pair<int, int>> spans;

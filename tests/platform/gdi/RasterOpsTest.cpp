@@ -243,3 +243,21 @@ TEST(StretchDIBits, SetDIBitsToDeviceTakesRowsFromTheBottom) {
   EXPECT_EQ(c.dc.GetPixel(0, 1), RGB(1, 1, 1));
   EXPECT_EQ(c.dc.GetPixel(0, 2), RGB(0, 0, 0));
 }
+
+TEST(StretchModes, HugeOrPartlyMissingRectanglesStayBounded) {
+  TestCanvas c(40, 30, RGB(0, 0, 0));
+  TestCanvas solid(4, 4, RGB(9, 99, 199));
+  for (int mode : {HALFTONE, COLORONCOLOR}) {
+    c.dc.FillSolidRect(0, 0, 40, 30, RGB(0, 0, 0));
+    c.dc.SetStretchBltMode(mode);
+    // A picture a hundred thousand pixels wide, of which only the bitmap shows.
+    EXPECT_TRUE(c.dc.StretchBlt(-50000, -40000, 100000, 80000, &solid.dc, 0, 0, 4, 4, SRCCOPY));
+    EXPECT_EQ(c.CountNot(RGB(9, 99, 199)), 0) << mode;
+    // A source rectangle reaching beyond the source draws only what exists:
+    // the left half of the destination.
+    c.dc.FillSolidRect(0, 0, 40, 30, RGB(0, 0, 0));
+    c.dc.StretchBlt(0, 0, 40, 30, &solid.dc, 0, 0, 8, 4, SRCCOPY);
+    EXPECT_TRUE(c.Is(10, 10, RGB(9, 99, 199))) << mode;
+    EXPECT_TRUE(c.Is(30, 10, RGB(0, 0, 0))) << mode;
+  }
+}

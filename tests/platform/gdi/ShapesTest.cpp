@@ -151,3 +151,22 @@ TEST(Shapes, PatternBrushesTileFromTheBrushOrigin) {
   c.dc.FillRect(&r, &brush);
   EXPECT_TRUE(c.Is(1, 0, RGB(0, 0, 0)));
 }
+
+TEST(Shapes, FarAwayCoordinatesDrawOnlyWhatShows) {
+  TestCanvas c(20, 20);
+  c.dc.SelectStockObject(BLACK_PEN);
+  c.dc.MoveTo(-2000000000, 10);
+  c.dc.LineTo(2000000000, 10);
+  EXPECT_EQ(c.CountNot(RGB(255, 255, 255)), 20);
+  CPen wide(PS_SOLID, 3, RGB(0, 0, 0));
+  c.dc.SelectObject(&wide);
+  c.dc.MoveTo(5, -1000000000);
+  c.dc.LineTo(5, 1000000000);
+  EXPECT_TRUE(c.Is(5, 0, RGB(0, 0, 0)));
+  CBrush brush(RGB(0, 0, 255));
+  c.dc.SelectObject(&brush);
+  c.dc.SelectStockObject(NULL_PEN);
+  POINT tall[] = {{0, -1000000000}, {20, -1000000000}, {20, 1000000000}, {0, 1000000000}};
+  c.dc.Polygon(tall, 4);
+  EXPECT_EQ(c.CountNot(RGB(0, 0, 255)), 0);
+}
