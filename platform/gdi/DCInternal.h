@@ -35,6 +35,10 @@ void InitDefaults(GdiDCState& s);
 void LeaveSurface(GdiDCState& s);
 // The surface's painter with this DC's mapping and clip (null without one).
 QPainter* PainterFor(GdiDCState& s);
+// Ends the painter of a wrapped image after an operation.
+inline void FinishPaint(GdiDCState& s) {
+  if (s.surface && s.surface->transient) s.surface->EndPainter();
+}
 QColor QColorOf(COLORREF c);
 
 // A logical rectangle as a normalised device rectangle.

@@ -223,6 +223,10 @@ class Surface {
   int width = 0;
   int height = 0;
 
+  // Wrapped images end their painter after each operation, so that their
+  // owner may paint on them between operations.
+  bool transient = false;
+
   bool Raster() const { return image != nullptr && pixels.fmt != Fmt::None && pixels.fmt != Fmt::Other; }
   Pixels pixels;
 

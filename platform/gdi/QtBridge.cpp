@@ -112,7 +112,10 @@ void SetDocumentSink(CDC& dc, DocumentSink* sink) { dc.m_pState->sink = sink; }
 
 QPainter* BeginQtPaint(CDC& dc) { return PainterFor(*dc.m_pState); }
 
-void EndQtPaint(CDC& dc) { dc.m_pState->painterDirty = true; }
+void EndQtPaint(CDC& dc) {
+  dc.m_pState->painterDirty = true;
+  FinishPaint(*dc.m_pState);
+}
 
 QTransform LogicalToDevice(const CDC& dc) { return MappingOf(*dc.m_pState).Transform(); }
 

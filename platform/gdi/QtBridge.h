@@ -44,8 +44,12 @@ HBITMAP BitmapFromImage(const QImage& image);
 // wraps; null for printers, PDF and DCs without a surface.
 QImage* SurfaceImage(const CDC& dc);
 // Makes dc draw on image (which must outlive the DC and keep its size and
-// buffer). Several DCs may wrap one image at once. Any earlier surface is
-// left. Raster formats: RGB32, ARGB32, ARGB32_Premultiplied, BGR888.
+// buffer: release the DC before the image is resized or assigned). Several
+// DCs may wrap one image at once. Any earlier surface is left. Between DC
+// operations no painter is active on the image, so its owner may paint on it
+// or draw it with QPainter::drawImage (never share it, as QPixmap::fromImage
+// may, while a DC is attached). Raster formats: RGB32, ARGB32,
+// ARGB32_Premultiplied, BGR888.
 void AttachImage(CDC& dc, QImage* image, DeviceKind kind = DeviceKind::Screen);
 // Makes dc draw on a paint device (a QPrinter or QPdfWriter page, a widget's
 // paint device). The device must outlive the DC; the DC's painter is begun

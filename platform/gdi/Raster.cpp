@@ -365,6 +365,7 @@ std::shared_ptr<Surface> Surface::ForImage(QImage* image, DeviceKind kind) {
     }
   }
   auto s = std::make_shared<Surface>(image, false, kind);
+  s->transient = true;
   m[image] = s;
   return s;
 }

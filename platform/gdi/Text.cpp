@@ -303,6 +303,7 @@ bool DrawRun(GdiDCState& s, int x, int y, const unsigned char* text, int n, cons
     }
   }
   p->restore();
+  FinishPaint(s);
   if (align & TA_UPDATECP) s.v.current.x += total;
   return true;
 }

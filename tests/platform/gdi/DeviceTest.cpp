@@ -153,3 +153,25 @@ TEST(Threads, WorkersDrawIntoTheirOwnBitmaps) {
   for (int i = 0; i < 4; ++i)
     for (int k = 0; k < 3; ++k) EXPECT_EQ(got[i][k], expected[i]) << "scene " << i;
 }
+
+TEST(Surfaces, TheOwnerMayPaintAWrappedImageBetweenOperations) {
+  gdi::EnsureGuiApplication();
+  QImage buffer(20, 10, QImage::Format_RGB32);
+  buffer.fill(Qt::white);
+  CDC dc;
+  gdi::AttachImage(dc, &buffer);
+  LOGFONT lf{};
+  lf.lfHeight = -8;
+  std::strcpy(lf.lfFaceName, "Arial");
+  CFont font;
+  font.CreateFontIndirect(&lf);
+  dc.SelectObject(&font);
+  dc.TextOut(0, 0, "x");
+  {
+    QPainter own(&buffer);
+    ASSERT_TRUE(own.isActive());
+    own.fillRect(QRect(10, 0, 10, 10), Qt::blue);
+  }
+  dc.TextOut(0, 0, "y");
+  EXPECT_EQ(buffer.pixel(15, 5) & 0xFFFFFF, 0x0000FFu);
+}

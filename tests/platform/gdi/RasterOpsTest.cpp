@@ -261,3 +261,28 @@ TEST(StretchModes, HugeOrPartlyMissingRectanglesStayBounded) {
     EXPECT_TRUE(c.Is(30, 10, RGB(0, 0, 0))) << mode;
   }
 }
+
+TEST(RasterOps, MixModesOfLines) {
+  const COLORREF dst = RGB(0x12, 0x34, 0xF0), pen = RGB(0x0F, 0xF0, 0x55);
+  struct Case { int mode; COLORREF expected; };
+  const Case cases[] = {
+      {R2_COPYPEN, pen},
+      {R2_XORPEN, RGB(0x12 ^ 0x0F, 0x34 ^ 0xF0, 0xF0 ^ 0x55)},
+      {R2_NOT, RGB(0xFF - 0x12, 0xFF - 0x34, 0xFF - 0xF0)},
+      {R2_MASKPEN, RGB(0x12 & 0x0F, 0x34 & 0xF0, 0xF0 & 0x55)},
+      {R2_MERGEPEN, RGB(0x12 | 0x0F, 0x34 | 0xF0, 0xF0 | 0x55)},
+      {R2_NOP, dst},
+      {R2_BLACK, RGB(0, 0, 0)},
+      {R2_WHITE, RGB(255, 255, 255)},
+  };
+  for (const Case& k : cases) {
+    TestCanvas c(4, 1, dst);
+    CPen p(PS_SOLID, 1, pen);
+    c.dc.SelectObject(&p);
+    EXPECT_EQ(c.dc.SetROP2(k.mode), R2_COPYPEN);
+    c.dc.MoveTo(0, 0);
+    c.dc.LineTo(3, 0);
+    EXPECT_EQ(c.dc.GetPixel(1, 0), k.expected) << k.mode;
+    EXPECT_EQ(c.dc.GetPixel(3, 0), dst) << k.mode;
+  }
+}
