@@ -30,3 +30,4 @@ convert quad.png \( quad.png -resize 8x6! \) quad.ico
 convert quad.png -type TrueColor quad24.pcx
 convert quad.png -type Palette -colors 256 quad8.pcx
 convert quad.png -resize '256x256!' quad256.ico
+convert quad.png -define bmp:subtype=RGB565 quad565.bmp

@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LosslessCase{"quad24.bmp", CXIMAGE_FORMAT_BMP, 24, false, 0},
                       LosslessCase{"quad4.bmp", CXIMAGE_FORMAT_BMP, 4, false, 10},
                       LosslessCase{"quad8rle.bmp", CXIMAGE_FORMAT_BMP, 8, false, 0},
+                      LosslessCase{"quad565.bmp", CXIMAGE_FORMAT_BMP, 24, false, 8},
                       LosslessCase{"quad32a.bmp", CXIMAGE_FORMAT_BMP, 24, true, 0},
                       LosslessCase{"quad.gif", CXIMAGE_FORMAT_GIF, 8, false, 0},
                       LosslessCase{"quad-trans-interlaced.gif", CXIMAGE_FORMAT_GIF, 8, false, 0},

@@ -18,7 +18,7 @@ namespace {
 
 const char* const kFixtures[] = {
     "quad.png", "quad16-interlaced.png", "quad-alpha.png", "quad-palette-trans.png", "gray.png",
-    "quad24.bmp", "quad4.bmp", "quad8rle.bmp", "quad32a.bmp", "mono.bmp", "gradient8.bmp",
+    "quad24.bmp", "quad4.bmp", "quad8rle.bmp", "quad565.bmp", "quad32a.bmp", "mono.bmp", "gradient8.bmp",
     "quad.gif", "quad-trans-interlaced.gif", "quad.tif", "quad-palette.tif", "quad-alpha.tif",
     "quad.ico", "quad256.ico", "quad24.pcx", "quad8.pcx", "quad.jpg", "gray.jpg", "progressive.jpg",
 };
