@@ -171,7 +171,10 @@ BOOL CDC::CreateCompatibleDC(CDC* dc) {
   s.bitmap = Ref<GdiBitmapData>(stock);
   {
     std::lock_guard<std::mutex> lock(stock->surfaceLock);
-    if (!stock->surface) stock->surface = std::make_shared<Surface>(&stock->image, false, DeviceKind::Memory);
+    if (!stock->surface) {
+      stock->surface = std::make_shared<Surface>(&stock->image, false, DeviceKind::Memory);
+      stock->surface->readOnly = true;
+    }
   }
   s.surface = stock->surface;
   s.valid = true;
@@ -250,7 +253,10 @@ CBitmap* CDC::SelectObject(CBitmap* bitmap) {
   s.bitmap = Ref<GdiBitmapData>(d);
   {
     std::lock_guard<std::mutex> lock(d->surfaceLock);
-    if (!d->surface) d->surface = std::make_shared<Surface>(&d->image, d->bottomUp, DeviceKind::Memory);
+    if (!d->surface) {
+      d->surface = std::make_shared<Surface>(&d->image, d->bottomUp, DeviceKind::Memory);
+      d->surface->readOnly = d->stock;
+    }
   }
   s.surface = d->surface;
   s.ClipChanged();

@@ -226,8 +226,12 @@ class Surface {
   // Wrapped images end their painter after each operation, so that their
   // owner may paint on them between operations.
   bool transient = false;
+  // The stock bitmap of new memory DCs: shared by every thread, never drawn on.
+  bool readOnly = false;
 
-  bool Raster() const { return image != nullptr && pixels.fmt != Fmt::None && pixels.fmt != Fmt::Other; }
+  bool Raster() const {
+    return !readOnly && image != nullptr && pixels.fmt != Fmt::None && pixels.fmt != Fmt::Other;
+  }
   Pixels pixels;
 
   // The painter, begun on first use; user is the DC whose state it holds.

@@ -322,7 +322,7 @@ Surface::~Surface() { EndPainter(); }
 
 QPainter* Surface::Painter(const GdiDCState* user, bool* stateLost) {
   *stateLost = false;
-  if (!device) return nullptr;
+  if (!device || readOnly) return nullptr;
   if (image && (pixels.fmt == Fmt::Indexed8 || pixels.fmt == Fmt::Mono)) return nullptr;
   if (!m_painter) m_painter = std::make_unique<QPainter>();
   if (!m_painter->isActive()) {
