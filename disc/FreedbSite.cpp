@@ -1,12 +1,10 @@
 #include "disc/FreedbSite.h"
 
-const char* const kFreedbDefaultHost = "gnudb.gnudb.org";
-const char* const kFreedbDefaultPath = "/~cddb/cddb.cgi";
-
 namespace {
 
-// The further built-in servers, after the default one.
-const char* const kFurtherHosts[] = {"gnudb.org", "www.gnudb.org", "freedb.freedb.org"};
+// The host names of the built-in CDDB servers (configuration values), the
+// default server first.
+constexpr const char* kBuiltInHosts[] = {"gnudb.gnudb.org", "gnudb.org", "www.gnudb.org", "freedb.freedb.org"};
 
 // Field i (from 1) of a backquote-ended list; "" when it is missing.
 CString Field(const CString& text, int i) {
@@ -23,13 +21,15 @@ CString Field(const CString& text, int i) {
 
 }  // namespace
 
+const char* const kFreedbDefaultHost = kBuiltInHosts[0];
+const char* const kFreedbDefaultPath = "/~cddb/cddb.cgi";
+
 CString FreedbDefaultOptions() {
   return CString(kFreedbDefaultHost) + "`80`/~cddb/cddb.cgi`Random freedb server`0`````";
 }
 
 void AddBuiltInFreedbSites(CArray<CFreedbSite>& sites) {
-  sites.Add(CFreedbSite(kFreedbDefaultHost, kFreedbDefaultPort, kFreedbDefaultPath, ""));
-  for (const char* host : kFurtherHosts) sites.Add(CFreedbSite(host, kFreedbDefaultPort, kFreedbDefaultPath, ""));
+  for (const char* host : kBuiltInHosts) sites.Add(CFreedbSite(host, kFreedbDefaultPort, kFreedbDefaultPath, ""));
 }
 
 void ReadFreedbOptions(const CString& options, CFreedbSite& site, CStringArray& extra) {
