@@ -33,17 +33,6 @@ int StatusOf(const char* three) {
 
 BOOL IsMatchStatus(int status) { return status >= 210 && status <= 219; }
 
-// The next line of text from pos (ended by "\r\n" or "\n"); FALSE at the end.
-BOOL NextLine(const CString& text, int& pos, CString& line) {
-  if (pos >= text.GetLength()) return FALSE;
-  int end = text.Find('\n', pos);
-  if (end < 0) end = text.GetLength();
-  line = text.Mid(pos, end - pos);
-  if (!line.IsEmpty() && line[line.GetLength() - 1] == '\r') line = line.Left(line.GetLength() - 1);
-  pos = end + 1;
-  return TRUE;
-}
-
 }  // namespace
 
 CString FreedbSafeName(const CString& name) {
@@ -124,19 +113,18 @@ BOOL CFreedbClient::ReadResponse(CFreedbSocket& socket, const char* terminator, 
     m_nBufferSize = size;
     return TRUE;
   };
-  // Mode 1: a reply whose status is not a match list is complete once its
-  // status line is.
-  auto statusLineComplete = [&](int before) {
-    if (mode != 1 || headerEnd < 0) return false;
-    int body = headerEnd + 4;
-    if (received < body + 3 || IsMatchStatus(StatusOf(buffer.data() + body))) return false;
-    // Bytes before "before" were looked at once the status was complete.
-    return FindBytes(buffer.data(), received, "\n", before >= body + 3 ? before : body) >= 0;
-  };
+  // Mode 1: the status of a reply that is not a match list has arrived...
   auto statusSeen = [&]() {
     if (mode != 1 || headerEnd < 0) return false;
     int body = headerEnd + 4;
     return received >= body + 3 && !IsMatchStatus(StatusOf(buffer.data() + body));
+  };
+  // ... and the reply is complete once its status line is. Bytes before
+  // "before" were looked at once the status had arrived.
+  auto statusLineComplete = [&](int before) {
+    if (!statusSeen()) return false;
+    int body = headerEnd + 4;
+    return FindBytes(buffer.data(), received, "\n", before >= body + 3 ? before : body) >= 0;
   };
 
   for (;;) {
@@ -194,8 +182,8 @@ BOOL CFreedbClient::ParseQueryResponse(const CString& body, CArray<CFreedbMatch>
   if (IsMatchStatus(status)) {
     int pos = 0;
     CString line;
-    NextLine(body, pos, line);
-    while (NextLine(body, pos, line)) {
+    NextFreedbLine(body, pos, line);
+    while (NextFreedbLine(body, pos, line)) {
       CFreedbMatch match;
       if (match.Parse(line)) matches.Add(match);
     }

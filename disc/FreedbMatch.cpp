@@ -34,6 +34,16 @@ int ParseFreedbDecimal(const char* text) {
   return static_cast<int>(value);
 }
 
+BOOL NextFreedbLine(const CString& text, int& pos, CString& line) {
+  if (pos >= text.GetLength()) return FALSE;
+  int end = text.Find('\n', pos);
+  if (end < 0) end = text.GetLength();
+  line = text.Mid(pos, end - pos);
+  if (!line.IsEmpty() && line[line.GetLength() - 1] == '\r') line = line.Left(line.GetLength() - 1);
+  pos = end + 1;
+  return TRUE;
+}
+
 BOOL CFreedbMatch::Parse(const CString& line) {
   int blank = line.Find(' ');
   if (blank < 0) return FALSE;

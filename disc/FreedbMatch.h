@@ -21,3 +21,6 @@ DWORD ParseFreedbHex(const char* text);
 // Reads a decimal number: leading blanks, then digits up to the first other
 // character (0 when none), clamped to int.
 int ParseFreedbDecimal(const char* text);
+// The next line of a reply from pos, without its "\r\n" or "\n"; pos moves
+// past it. FALSE at the end of the text.
+BOOL NextFreedbLine(const CString& text, int& pos, CString& line);

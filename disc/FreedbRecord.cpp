@@ -4,21 +4,6 @@
 
 namespace {
 
-// The next line from pos (lines end at "\r\n" or "\n"); FALSE at the end.
-BOOL NextLine(const CString& text, int& pos, CString& line) {
-  if (pos >= text.GetLength()) return FALSE;
-  int end = text.Find('\n', pos);
-  if (end < 0) {
-    line = text.Mid(pos);
-    pos = text.GetLength();
-  } else {
-    line = text.Mid(pos, end - pos);
-    pos = end + 1;
-  }
-  if (!line.IsEmpty() && line[line.GetLength() - 1] == '\r') line = line.Left(line.GetLength() - 1);
-  return TRUE;
-}
-
 BOOL StartsWith(const CString& text, const char* prefix) {
   return text.Find(prefix) == 0;
 }
@@ -72,13 +57,13 @@ BOOL CFreedbRecord::ParseXmcd(const CString& body) {
   if (status < 210 || status > 219) return FALSE;
   int pos = 0;
   CString line;
-  NextLine(body, pos, line);  // the status line
+  NextFreedbLine(body, pos, line);  // the status line
   if (pos >= body.GetLength()) return FALSE;
 
   BOOL signature = FALSE, offsets = FALSE, lengthSeen = FALSE, submitted = FALSE, discId = FALSE, discTitle = FALSE;
   CString discTitleText, playOrderText;
 
-  while (NextLine(body, pos, line)) {
+  while (NextFreedbLine(body, pos, line)) {
     if (StartsWith(line, "#")) {
       CString text = line.Mid(1);
       text.Trim();
