@@ -1,14 +1,12 @@
 #include "disc/CDPlayerFile.h"
 
+#include "disc/CDReader.h"
+
 namespace {
 
 constexpr ULONGLONG kMaxFileSize = 64ull << 20;
 
 const BYTE* Descriptor(const BYTE* toc, int i) { return toc + 4 + 8 * i; }
-
-DWORD StartFrames(const BYTE* d) {
-  return (static_cast<DWORD>(d[5]) * 60 + d[6]) * 75 + d[7];
-}
 
 BOOL StartsWith(const CString& text, const char* prefix) {
   const int n = static_cast<int>(std::char_traits<char>::length(prefix));
@@ -18,14 +16,14 @@ BOOL StartsWith(const CString& text, const char* prefix) {
 }  // namespace
 
 DWORD CDPlayerDiscId(const BYTE* toc) {
-  const int n = toc[3] - toc[2] + 1;
+  const int n = CCDReader::GetTrackCount(toc);
   DWORD id = 0;
   for (int i = 0; i < n; ++i) {
     const BYTE* d = Descriptor(toc, i);
     id += static_cast<DWORD>(d[5]) * 65536 + static_cast<DWORD>(d[6]) * 256 + d[7];
   }
   if (n < 3) {
-    id += StartFrames(Descriptor(toc, n)) - StartFrames(Descriptor(toc, 0));
+    id += static_cast<DWORD>(CCDReader::GetTrackFrames(toc, n) - CCDReader::GetTrackFrames(toc, 0));
     if (n == 2) id += Descriptor(toc, 0)[7];
   }
   return id;

@@ -5,8 +5,8 @@
 #include "disc/FreedbRecord.h"
 #include "platform/Core.h"
 
-// The disc id of a checked table of contents (first and last track numbers
-// 1 to 99, first <= last), and its section name "[id]" in upper-case hex.
+// The disc id of a table of contents (0 for one that CCDReader::GetTrackCount
+// finds unusable), and its section name "[id]" in upper-case hex.
 DWORD CDPlayerDiscId(const BYTE* toc);
 CString CDPlayerSection(const BYTE* toc);
 

@@ -49,6 +49,14 @@ TEST(CDPlayerFile, SectionNames) {
   EXPECT_EQ(CDPlayerSection(Toc({{0, 2, 10}, {3, 10, 20}}, {60, 0, 0}).data()), "[72A38]");
   EXPECT_EQ(CDPlayerSection(Toc({{0, 2, 0}, {4, 0, 0}, {8, 30, 50}}, {70, 0, 0}).data()), "[C2032]");
   EXPECT_EQ(CDPlayerSection(Toc({{0, 2, 0}, {4, 0, 0}, {8, 30, 50}}, {9, 0, 0}).data()), "[C2032]");
+
+  // Track numbers from the drive index nothing before they are checked.
+  std::vector<BYTE> reversed = Toc({{0, 2, 0}}, {3, 0, 0});
+  reversed[2] = 5;
+  reversed[3] = 1;
+  EXPECT_EQ(CDPlayerDiscId(reversed.data()), 0u);
+  std::vector<BYTE> none(kTOCSize, 0);
+  EXPECT_EQ(CDPlayerSection(none.data()), "[0]");
 }
 
 TEST(CDPlayerFile, ReadsTheDiscsEntry) {
