@@ -50,11 +50,15 @@ CString CleanMp3TagName(const CString& name) {
   return clean;
 }
 
-CString Mp3TagName(const CString& artist, const CString& title) {
+CString Mp3TagName(const CString& artist, const CString& title, BOOL hasTitle) {
   CString name = artist.Left(kMaxFrameText);
-  if (!title.IsEmpty()) {
+  if (hasTitle) {
     if (!name.IsEmpty()) name += "-";
     name += title.Left(kMaxFrameText);
   }
   return name.IsEmpty() ? name : CleanMp3TagName(name);
+}
+
+CString Mp3TagName(const CString& artist, const CString& title) {
+  return Mp3TagName(artist, title, !title.IsEmpty());
 }

@@ -8,7 +8,11 @@
 // dashes tidied, each word capitalised. A UTF-8 name becomes Windows-1252.
 CString Mp3TrackName(const CString& path);
 
-// From the tag: "artist-title", either part alone when the other is empty,
-// tidied as a name; "" when the tag gives neither.
+// From the tag: the artist's text, then, when the tag has a title frame,
+// "-" (only after a non-empty artist) and the title's text, tidied as a
+// name; "" when the tag gives neither. A title frame with an empty text
+// still adds the "-".
+CString Mp3TagName(const CString& artist, const CString& title, BOOL hasTitle);
+// As above, the title frame taken as present when its text is not empty.
 CString Mp3TagName(const CString& artist, const CString& title);
 CString CleanMp3TagName(const CString& name);

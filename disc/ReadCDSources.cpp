@@ -58,12 +58,14 @@ CString Mp3Length(const CString& path) {
   return info.GetLength(path);
 }
 
-void Mp3Tags(const CString& path, CString& artist, CString& title) {
+void Mp3Tags(const CString& path, CString& artist, CString& title, BOOL& hasTitle) {
   CId3Tag tag;
   tag.Clear();
+  hasTitle = FALSE;
   if (!tag.Link(path)) return;
   if (!tag.GetText(CId3Tag::frameLeadArtist, artist)) artist.Empty();
-  if (!tag.GetText(CId3Tag::frameTitle, title)) title.Empty();
+  hasTitle = tag.GetText(CId3Tag::frameTitle, title);
+  if (!hasTitle) title.Empty();
 }
 
 }  // namespace

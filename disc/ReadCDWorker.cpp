@@ -127,8 +127,9 @@ void Mp3Search(CReadCDLookup& lookup, const CReadCDSources& sources) {
   for (const CString& path : files) {
     if (lookup.StopRequested()) return;
     CString artist, title;
-    if (sources.mp3Tags) sources.mp3Tags(path, artist, title);
-    CString tagName = Mp3TagName(artist, title);
+    BOOL hasTitle = FALSE;
+    if (sources.mp3Tags) sources.mp3Tags(path, artist, title, hasTitle);
+    CString tagName = Mp3TagName(artist, title, hasTitle);
     lookup.SetStatusText(" " + (tagName.IsEmpty() ? Mp3TrackName(path) : tagName));
     lookup.AddMp3TagName(tagName);
     lookup.AddMp3Time(sources.mp3Length ? sources.mp3Length(path) : CString());

@@ -35,8 +35,9 @@ struct CReadCDSources {
       findMp3Files;
   // A file's play time ("m:ss", or "").
   std::function<CString(const CString& path)> mp3Length;
-  // A file's ID3 lead artist and title ("" where the tag has none).
-  std::function<void(const CString& path, CString& artist, CString& title)> mp3Tags;
+  // A file's ID3 lead artist and title ("" where the tag has none), and
+  // whether the tag has a title frame at all.
+  std::function<void(const CString& path, CString& artist, CString& title, BOOL& hasTitle)> mp3Tags;
   // The CDDB client; a plain one when empty.
   std::function<std::unique_ptr<CFreedbClient>()> makeClient;
 };

@@ -117,6 +117,11 @@ TEST(Mp3TrackName, FromTags) {
   EXPECT_EQ(Mp3TagName("", "A Song"), "A Song");
   EXPECT_EQ(Mp3TagName("The Band", ""), "The Band");
   EXPECT_EQ(Mp3TagName("", ""), "");
+  // A title frame counts even when its text is empty; an empty artist adds
+  // no dash.
+  EXPECT_EQ(Mp3TagName("The Band", "", TRUE), "The Band-");
+  EXPECT_EQ(Mp3TagName("", "A Song", TRUE), "A Song");
+  EXPECT_EQ(Mp3TagName("", "", TRUE), "");
   EXPECT_EQ(Mp3TagName(" The_Band ", "A  Song - Live"), "The Band-A-Song-Live");
   EXPECT_EQ(Mp3TagName(CString('a', 2000), "").GetLength(), 1024);
   EXPECT_EQ(CleanMp3TagName("No   Case  change"), "No-Case-change");

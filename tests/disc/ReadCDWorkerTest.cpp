@@ -70,11 +70,12 @@ CReadCDSources Sources(const FakeDisc& disc, int timeoutMs = 2000) {
     files = disc.files;
   };
   s.mp3Length = [](const CString& path) { return CString(path.Right(5) == "1.mp3" ? "0:04" : "1:02"); };
-  s.mp3Tags = [disc](const CString& path, CString& artist, CString& title) {
+  s.mp3Tags = [disc](const CString& path, CString& artist, CString& title, BOOL& hasTitle) {
     auto it = disc.tags.find(path.str());
     if (it != disc.tags.end()) {
       artist = it->second.first;
       title = it->second.second;
+      hasTitle = TRUE;
     }
   };
   s.makeClient = [timeoutMs]() -> std::unique_ptr<CFreedbClient> {
@@ -318,6 +319,19 @@ TEST(ReadCDWorker, ListsTheMp3FilesOfADataDisc) {
   ASSERT_EQ(times.GetSize(), 2);
   EXPECT_EQ(times[0], "1:02");
   EXPECT_EQ(lookup.GetStatusText(), " Track 2");
+}
+
+TEST(ReadCDWorker, ATitleFrameWithoutTextStillAddsTheDash) {
+  FakeDisc disc;
+  disc.toc = DataToc();
+  disc.files = {"/media/cdrom/a.mp3"};
+  disc.tags["/media/cdrom/a.mp3"] = {"The Band", ""};
+  CReadCDLookup lookup(Options(ClosedPort(), TRUE, TRUE, TRUE, TRUE));
+  ASSERT_EQ(ReadCDThreadProc(lookup, Sources(disc)), 1u);
+  CStringArray names, tagNames, times;
+  lookup.GetMp3Lists(names, tagNames, times);
+  ASSERT_EQ(tagNames.GetSize(), 1);
+  EXPECT_EQ(tagNames[0], "The Band-");
 }
 
 TEST(ReadCDWorker, FailureIsShownThroughTheLookupAndEndsIt) {
