@@ -55,7 +55,7 @@ TEST(DataDisc, FindsTheMp3FilesWhereTheDiscIsMounted) {
     const char* length;
   } expected[] = {
       {"CD1/01_the_band_-_a_song.mp3", "The Band", "A Song", "0:02"},
-      {"CD1/02 Untitled.MP3", "Sigur R\xF3s", "\xC1g\xE6tis byrjun", "0:02"},
+      {"CD1/02 Untitled.MP3", "Dalur R\xF3s", "\xC1g\xE6t kv\xF6ld", "0:02"},
       {"Extras/bonus.mp3", "", "", "0:03"},
   };
   ASSERT_EQ(finder.m_files.size(), std::size(expected));

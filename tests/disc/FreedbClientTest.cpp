@@ -270,17 +270,17 @@ TEST(FreedbClient, RecordReadFailures) {
 
 TEST(FreedbClient, Utf8RepliesAtLevelSixBecomeWindows1252) {
   std::string record = Crlf(Fixture("record-full.txt"));
-  record.replace(record.find("Some Artist"), 11, "Bj\xC3\xB6rk \xE2\x82\xAC \xE4\xB8\x80");
+  record.replace(record.find("Some Artist"), 11, "Tr\xC3\xB6ll \xE2\x82\xAC \xE4\xB8\x80");
   CddbTestServer server({CddbScriptedReply::Http(record + ".\r\n"), CddbScriptedReply::Http(record + ".\r\n")});
   TestClient client;
   client.m_nProtocol = 6;
   CFreedbRecord parsed;
   ASSERT_TRUE(client.ReadRecord(Local(server.Port()), 1, "rock", parsed));
-  EXPECT_EQ(parsed.m_strArtist, "Bj\xF6rk \x80 ?");
+  EXPECT_EQ(parsed.m_strArtist, "Tr\xF6ll \x80 ?");
   EXPECT_NE(server.Requests()[0].find("&proto=6 "), std::string::npos);
   // At level 5 the bytes stay as the server sent them.
   TestClient level5;
   CFreedbRecord raw;
   ASSERT_TRUE(level5.ReadRecord(Local(server.Port()), 1, "rock", raw));
-  EXPECT_EQ(raw.m_strArtist.Left(3), "Bj\xC3");
+  EXPECT_EQ(raw.m_strArtist.Left(3), "Tr\xC3");
 }

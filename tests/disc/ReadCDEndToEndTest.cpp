@@ -144,7 +144,7 @@ TEST(ReadCDEndToEnd, DataDiscListsItsMp3Files) {
   EXPECT_EQ(names[0], "02 No Tag");  // the sub-folder is searched first, as the file search lists it
   EXPECT_EQ(names[1], "01 First Song");
   EXPECT_EQ(tagNames[0], "");
-  EXPECT_EQ(tagNames[1], "Bj\xF6rk-Caf\xE9");
+  EXPECT_EQ(tagNames[1], "Tr\xF6ll-Caf\xE9");
   EXPECT_EQ(times[0], "0:02");
   EXPECT_EQ(times[1], "0:02");
 }

@@ -28,11 +28,11 @@ TEST(Id3Tags, ReadsArtistAndTitleWhateverTheTagAndEncoding) {
       {"tag-id3v1-only.mp3", "The Band", "A Song"},
       {"tag-id3v2-only.mp3", "The Band", "A Song"},          // UTF-16 frames
       {"tag-title-only.mp3", nullptr, "Just A Title"},
-      {"tag-id3v2-latin1.mp3", "Bj\xF6rk", "Caf\xE9"},
-      {"tag-id3v2-utf16.mp3", "Bj\xF6rk \xD8rsted", "Caf\xE9 \x80uro"},
-      {"tag-eyed3-v23-latin1.mp3", "M\xF6tley", "Cr\xFC" "e"},
-      {"tag-eyed3-v23-utf16.mp3", "Mot\xF6rhead", "Ace of Spades \x96 Live"},
-      {"tag-eyed3-v24-utf8.mp3", "Sigur R\xF3s", "\xC1g\xE6tis byrjun"},  // ID3v2.4
+      {"tag-id3v2-latin1.mp3", "Tr\xF6ll", "Caf\xE9"},
+      {"tag-id3v2-utf16.mp3", "Tr\xF6ll \xD8rn\xE5", "Caf\xE9 \x80uro"},
+      {"tag-eyed3-v23-latin1.mp3", "Gl\xFChen", "Br\xFC" "cke"},
+      {"tag-eyed3-v23-utf16.mp3", "Lautst\xE4rke", "Zw\xF6lf T\xF6ne \x96 Live"},
+      {"tag-eyed3-v24-utf8.mp3", "Dalur R\xF3s", "\xC1g\xE6t kv\xF6ld"},  // ID3v2.4
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -28,17 +28,17 @@ raw 2 1; raw 2 2
 enc tag-id3v1-only.mp3   -m m -b 32 --cbr --id3v1-only --ta "The Band" --tt "A Song"
 enc tag-id3v2-only.mp3   -m m -b 32 --cbr --id3v2-only --ta "The Band" --tt "A Song"
 enc tag-title-only.mp3   -m m -b 32 --cbr --id3v2-only --tt "Just A Title"
-enc tag-id3v2-utf16.mp3  -m m -b 32 --cbr --id3v2-only --id3v2-utf16 --ta "Björk Ørsted" --tt "Café €uro"
-enc tag-id3v2-latin1.mp3 -m m -b 32 --cbr --id3v2-only --id3v2-latin1 --ta "Björk" --tt "Café"
+enc tag-id3v2-utf16.mp3  -m m -b 32 --cbr --id3v2-only --id3v2-utf16 --ta "Tröll Ørnå" --tt "Café €uro"
+enc tag-id3v2-latin1.mp3 -m m -b 32 --cbr --id3v2-only --id3v2-latin1 --ta "Tröll" --tt "Café"
 enc tag-none.mp3         -m m -b 32 --cbr
 cp tag-none.mp3 tag-id3lib-tool.mp3
 id3v2 -a "The Band" -t "A Song" tag-id3lib-tool.mp3
 cp tag-none.mp3 tag-eyed3-v24-utf8.mp3
-eyeD3 --quiet --no-color --to-v2.4 --encoding utf8 -a "Sigur Rós" -t "Ágætis byrjun" tag-eyed3-v24-utf8.mp3 > /dev/null
+eyeD3 --quiet --no-color --to-v2.4 --encoding utf8 -a "Dalur Rós" -t "Ágæt kvöld" tag-eyed3-v24-utf8.mp3 > /dev/null
 cp tag-none.mp3 tag-eyed3-v23-utf16.mp3
-eyeD3 --quiet --no-color --to-v2.3 --encoding utf16 -a "Motörhead" -t "Ace of Spades – Live" tag-eyed3-v23-utf16.mp3 > /dev/null
+eyeD3 --quiet --no-color --to-v2.3 --encoding utf16 -a "Lautstärke" -t "Zwölf Töne – Live" tag-eyed3-v23-utf16.mp3 > /dev/null
 cp tag-none.mp3 tag-eyed3-v23-latin1.mp3
-eyeD3 --quiet --no-color --to-v2.3 --encoding latin1 -a "Mötley" -t "Crüe" tag-eyed3-v23-latin1.mp3 > /dev/null
+eyeD3 --quiet --no-color --to-v2.3 --encoding latin1 -a "Glühen" -t "Brücke" tag-eyed3-v23-latin1.mp3 > /dev/null
 rm -f silence1.raw silence2.raw
 
 # file, seconds as mp3info reports them
