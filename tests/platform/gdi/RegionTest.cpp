@@ -239,3 +239,56 @@ TEST(Mapping, AnisotropicConversionsAndDrawing) {
   c.dc.LPtoDP(&p);
   EXPECT_EQ(p.x, 3 - 500 + 10);
 }
+
+// The same agreement on disc-sized ellipses, row by row.
+TEST(Regions, LargeDiscsAgreeRowByRow) {
+  for (int side : {1080, 2801}) {
+    const CRect b(3, 2, 3 + side, 2 + side);
+    TestCanvas c(side + 6, side + 4);
+    CRgn e;
+    e.CreateEllipticRgnIndirect(&b);
+    std::vector<EllipseSpan> rows = EllipseRows(b.left, b.top, b.right, b.bottom);
+    // The clip paints exactly each row's span.
+    c.dc.SelectClipRgn(&e);
+    c.dc.FillSolidRect(0, 0, side + 6, side + 4, RGB(0, 0, 0));
+    c.dc.SelectClipRgn(nullptr);
+    const QImage& img = c.Image();
+    for (int y = 0; y < img.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+      int first = -1, last = -1, count = 0;
+      for (int x = 0; x < img.width(); ++x)
+        if ((line[x] & 0xFFFFFF) == 0) {
+          if (first < 0) first = x;
+          last = x;
+          ++count;
+        }
+      if (y < b.top || y >= b.bottom) {
+        ASSERT_EQ(count, 0) << side << " row " << y;
+        continue;
+      }
+      const EllipseSpan& s = rows[static_cast<std::size_t>(y - b.top)];
+      ASSERT_EQ(first, s.left) << side << " row " << y;
+      ASSERT_EQ(last + 1, s.right) << side << " row " << y;
+      ASSERT_EQ(count, s.right - s.left) << side << " row " << y;
+      ASSERT_TRUE(e.PtInRegion(s.left, y) && e.PtInRegion(s.right - 1, y));
+      ASSERT_FALSE(e.PtInRegion(s.left - 1, y) || e.PtInRegion(s.right, y));
+    }
+    // The outline of each row: its ends and the pixels beyond the rows above and below.
+    c.dc.FillSolidRect(0, 0, side + 6, side + 4, RGB(255, 255, 255));
+    c.dc.SelectStockObject(BLACK_PEN);
+    c.dc.SelectStockObject(NULL_BRUSH);
+    c.dc.Ellipse(&b);
+    for (int k = 0; k < side; ++k) {
+      const EllipseSpan& s = rows[static_cast<std::size_t>(k)];
+      const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(b.top + k));
+      for (int x = s.left; x < s.right; ++x) {
+        bool border = k == 0 || k == side - 1 || x == s.left || x == s.right - 1 ||
+                      x < rows[static_cast<std::size_t>(k - 1)].left || x >= rows[static_cast<std::size_t>(k - 1)].right ||
+                      x < rows[static_cast<std::size_t>(k + 1)].left || x >= rows[static_cast<std::size_t>(k + 1)].right;
+        ASSERT_EQ((line[x] & 0xFFFFFF) == 0, border) << side << " at " << x << "," << b.top + k;
+      }
+      ASSERT_NE(line[s.left - 1] & 0xFFFFFF, 0u);
+      ASSERT_NE(line[s.right] & 0xFFFFFF, 0u);
+    }
+  }
+}
