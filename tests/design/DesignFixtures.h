@@ -269,3 +269,23 @@ inline Bytes OldDesign4() {
 }
 
 }  // namespace designtest
+
+namespace designtest {
+
+// labels.ini with a jewel template and a disc template, indices 1 and 0.
+inline Bytes LabelsFile() {
+  Bytes b;
+  b.u16(2).newClass(420, "CLabelDim");
+  auto one = [&b](int kind, const std::string& name, int sheet1) {
+    b.i32(kind).str(name).i32(sheet1);
+    for (int i = 0; i < 15; ++i) b.i32(i + 1);
+    for (int i = 0; i < 24; ++i) b.i32(0);
+  };
+  one(1, "Mine", 2);
+  b.classRef(1);
+  one(0, "Disc Sheet", 1);
+  b.raw("1,0");
+  return b;
+}
+
+}  // namespace designtest

@@ -11,5 +11,6 @@ std::vector<std::pair<std::string, std::vector<BYTE>>> AllFixtures() {
       {"version421.vnl", RichDesign(421).b},
       {"old2.vnl", OldDesign2().b},
       {"old4.vnl", OldDesign4().b},
+      {"labels/two.ini", LabelsFile().b},
   };
 }
