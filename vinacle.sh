@@ -47,6 +47,7 @@ case "${1:-}" in
     # The disc lookup's worker threads, under ThreadSanitizer.
     build Tsan build/tsan test_disc
     status=0
+    scripts/fuzz.sh || status=1
     scripts/with-test-services.sh ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     LSAN_OPTIONS=suppressions="$top/scripts/lsan.supp" \
