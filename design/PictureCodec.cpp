@@ -1,26 +1,40 @@
 #include "design/PictureCodec.h"
 
+#include <memory>
+
+#include "platform/image/xImage.h"
+
 namespace {
 
-// Until the imaging kit is linked in, no picture decodes.
-class CNoPictureCodec : public CPictureCodec {
+// The imaging kit.
+class CKitPictureCodec : public CPictureCodec {
  public:
-  CxImage* Decode(const BYTE*, DWORD, int) override { return nullptr; }
-  BOOL Encode(const CxImage*, int, std::vector<BYTE>&) override { return FALSE; }
-  int GetType(const CxImage*) override { return -1; }
-  CxImage* Clone(const CxImage*) override { return nullptr; }
-  void Destroy(CxImage*) override {}
+  CxImage* Decode(const BYTE* data, DWORD size, int code) override {
+    if (!data || size == 0) return nullptr;
+    auto image = std::make_unique<CxImage>();
+    const DWORD type = code < 0 || code > PICTURE_UNKNOWN ? CXIMAGE_FORMAT_UNKNOWN : static_cast<DWORD>(code);
+    if (!image->Decode(data, size, type) || !image->IsValid()) return nullptr;
+    return image.release();
+  }
+  BOOL Encode(const CxImage* image, int code, std::vector<BYTE>& out) override {
+    out.clear();
+    if (!image || !image->IsValid()) return FALSE;
+    // Encoding reads the picture only; the kit's call is not const.
+    return const_cast<CxImage*>(image)->Encode(out, static_cast<DWORD>(code)) && !out.empty();
+  }
+  int GetType(const CxImage* image) override { return image ? static_cast<int>(image->GetType()) : -1; }
+  CxImage* Clone(const CxImage* image) override { return image ? new CxImage(*image) : nullptr; }
+  void Destroy(CxImage* image) override { delete image; }
 };
 
 CPictureCodec& DefaultCodec() {
-  static CNoPictureCodec codec;
+  static CKitPictureCodec codec;
   return codec;
 }
 
 CPictureCodec* g_codec = nullptr;
 
 }  // namespace
-
 CPictureCodec& CPictureCodec::Get() { return g_codec ? *g_codec : DefaultCodec(); }
 
 CPictureCodec* CPictureCodec::Set(CPictureCodec* codec) {

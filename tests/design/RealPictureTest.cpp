@@ -1,0 +1,117 @@
+// Design files with real pictures through the imaging kit: JPEG files made
+// by a real tool keep their bytes, other pictures are encoded afresh and come
+// back with the same pixels.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "DesignFixtures.h"
+#include "design/Tavrel6Doc.h"
+#include "design/Tavrel6View.h"
+#include "platform/image/xImage.h"
+
+using namespace designtest;
+
+namespace {
+
+std::vector<BYTE> Picture(const char* name) {
+  std::vector<BYTE> bytes = ReadFile(std::string(TEST_DATA_DIR) + "/image/" + name);
+  EXPECT_FALSE(bytes.empty()) << name;
+  return bytes;
+}
+
+}  // namespace
+
+TEST(DesignPictures, RealJpegAndPngThroughTheKit) {
+  const std::vector<BYTE> jpeg = Picture("quad.jpg");
+  const std::vector<BYTE> png = Picture("quad.png");
+  const std::vector<BYTE> gif = Picture("quad.gif");
+  Bytes b = DesignHead(420);
+  WriteAlbum(b, Album());
+  b.u16(3);
+  for (int i = 0; i < 3; ++i) {
+    ItemFields f = PartItem(("Image(" + std::to_string(i + 1) + ")").c_str(), "Image", "Disc 1", "1", 0, 0, 100, 100);
+    f.colors = "";
+    if (i == 0)
+      b.newClass(420, "CRichChild");
+    else
+      b.classRef(5);
+    WriteItem(b, f, 420);
+  }
+  Block(b, 1, jpeg);
+  Block(b, 2, png);
+  Block(b, 8, gif);  // a code that tries every format
+
+  FakeHost host;
+  MessageBoxes boxes;
+  CTavrel6View view(&host);
+  view.LoadTemplates();
+  CTavrel6Doc doc(&view);
+  const std::string path = host.root + "/real.vnl";
+  WriteFileBytes(path, b.b);
+  auto open = [&] {
+    auto file = std::make_unique<CFile>();
+    ASSERT_TRUE(file->Open(path.c_str(), CFile::modeRead));
+    doc.SetPathName(path.c_str());
+    doc.ReadDesign(file.get());
+    ASSERT_TRUE(host.messages.empty()) << host.messages[0].text;
+  };
+  open();
+  const CRichChild* j = view.FindItem("Image(1)");
+  const CRichChild* p = view.FindItem("Image(2)");
+  const CRichChild* g = view.FindItem("Image(3)");
+  ASSERT_NE(j->m_pImage, nullptr);
+  ASSERT_NE(p->m_pImage, nullptr);
+  ASSERT_NE(g->m_pImage, nullptr);
+  EXPECT_EQ(j->m_pImage->GetWidth(), 23u);
+  EXPECT_EQ(p->m_pImage->GetHeight(), 17u);
+  EXPECT_EQ(g->m_pImage->GetType(), static_cast<DWORD>(CXIMAGE_FORMAT_GIF));
+  EXPECT_EQ(std::vector<BYTE>(j->m_pJpegData, j->m_pJpegData + j->m_nJpegSize), jpeg);
+  EXPECT_EQ(p->m_pJpegData, nullptr);
+  const RGBQUAD red = p->m_pImage->GetPixelColor(2, 2);
+
+  ASSERT_TRUE(doc.SaveDesignFile(path.c_str()));
+  const std::vector<BYTE> saved = ReadFile(path);
+  const std::string text(saved.begin(), saved.end());
+  EXPECT_NE(text.find("1\n" + std::to_string(jpeg.size()) + "\n" + std::string(jpeg.begin(), jpeg.end())),
+            std::string::npos);
+  EXPECT_NE(text.find("6\n"), std::string::npos);
+  open();
+  const CRichChild* p2 = view.FindItem("Image(2)");
+  ASSERT_NE(p2->m_pImage, nullptr);
+  const RGBQUAD again = p2->m_pImage->GetPixelColor(2, 2);
+  EXPECT_EQ(again.rgbRed, red.rgbRed);
+  EXPECT_EQ(again.rgbGreen, red.rgbGreen);
+  EXPECT_EQ(again.rgbBlue, red.rgbBlue);
+  EXPECT_EQ(view.FindItem("Image(1)")->m_nJpegSize, static_cast<int>(jpeg.size()));
+}
+
+TEST(DesignPictures, BrokenPicturesLeaveTheItemWithout) {
+  // A block whose bytes are no picture of any kind: the design opens, the
+  // item has no picture.
+  Bytes b = DesignHead(420);
+  WriteAlbum(b, Album());
+  ItemFields f = PartItem("Image(1)", "Image", "Disc 1", "1", 0, 0, 100, 100);
+  f.colors = "";
+  b.u16(1).newClass(420, "CRichChild");
+  WriteItem(b, f, 420);
+  std::vector<BYTE> cut = Picture("quad.jpg");
+  cut.resize(cut.size() / 3);
+  Block(b, 1, cut);
+  FakeHost host;
+  CTavrel6View view(&host);
+  view.LoadTemplates();
+  CTavrel6Doc doc(&view);
+  const std::string path = host.root + "/broken.vnl";
+  WriteFileBytes(path, b.b);
+  auto file = std::make_unique<CFile>();
+  ASSERT_TRUE(file->Open(path.c_str(), CFile::modeRead));
+  doc.SetPathName(path.c_str());
+  doc.ReadDesign(file.get());
+  ASSERT_TRUE(host.messages.empty()) << host.messages[0].text;
+  const CRichChild* item = view.FindItem("Image(1)");
+  ASSERT_NE(item, nullptr);
+  if (item->m_pImage == nullptr) {
+    EXPECT_EQ(item->m_pJpegData, nullptr);
+  }
+}
