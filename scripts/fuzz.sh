@@ -20,7 +20,7 @@ run() {  # run TARGET SEED_DIR...
   local seed
   for seed in "$@"; do cp "$seed"/* "$corpus"/ 2>/dev/null || true; done
   echo "Fuzzing $target for ${seconds}s"
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$out/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
     -print_final_stats=1 -artifact_prefix="$out/$target-" "$corpus"
 }
