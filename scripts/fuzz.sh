@@ -7,6 +7,7 @@ top=$(pwd)
 seconds=${FUZZ_SECONDS:-60}
 jobs=${JOBS:-$(nproc)}
 out=build/fuzz
+mkdir -p build
 
 CC=clang CXX=clang++ cmake -S fuzz -B "$out" -G Ninja > "$out.configure.log" 2>&1 || { cat "$out.configure.log"; exit 1; }
 cmake --build "$out" -j "$jobs"
