@@ -1,11 +1,174 @@
 #include "shell/Tavrel6App.h"
 
+#include "platform/system/Help.h"
+#include "res/Resources.h"
+
 CTavrel6App theApp;
 
 CTavrel6App::CTavrel6App() : CWinApp("Vinacle") {}
 
-CTavrel6App::~CTavrel6App() = default;
+CTavrel6App::~CTavrel6App() { FreePatterns(); }
 
-BOOL CTavrel6App::InitInstance() { return FALSE; }
+void CTavrel6App::FreePatterns() {
+  for (int i = 0; i < 3; ++i) {
+    if (!m_dcPattern[i]) continue;
+    if (i < 2 && m_pOldPattern[i]) m_dcPattern[i]->SelectObject(m_pOldPattern[i]);
+    delete m_dcPattern[i];
+    m_dcPattern[i] = nullptr;
+  }
+  m_pOldPattern[0] = m_pOldPattern[1] = nullptr;
+}
 
-int CTavrel6App::ExitInstance() { return CWinApp::ExitInstance(); }
+BOOL CTavrel6App::InitInstance() {
+  RegisterProgramResources();
+  LoadImageLists();
+  SetHelpFilePath();
+  CreateUIFonts();
+  return FALSE;
+}
+
+int CTavrel6App::ExitInstance() {
+  FreePatterns();
+  return CWinApp::ExitInstance();
+}
+
+void CTavrel6App::LoadImageLists() {
+  RunGuarded(1135, [&] {
+    RegisterProgramResources();
+    FreePatterns();
+    for (int i = 0; i < 3; ++i) {
+      m_dcPattern[i] = new CDC;
+      m_dcPattern[i]->CreateCompatibleDC(nullptr);
+      m_dcPattern[i]->SetStretchBltMode(i == 2 ? HALFTONE : COLORONCOLOR);
+    }
+    CBitmap dialogIcons, toolIcons;
+    dialogIcons.LoadBitmap(IDB_DIALOG_ICONS);
+    toolIcons.LoadBitmap(IDB_TOOL_ICONS);
+    m_bmpPattern[0].DeleteObject();
+    m_bmpPattern[1].DeleteObject();
+    m_bmpPattern[0].LoadBitmap(IDB_PATTERN1);
+    m_bmpPattern[1].LoadBitmap(IDB_PATTERN2);
+    m_imlDialog.DeleteImageList();
+    m_imlDialog.Create(16, 16, ILC_COLOR24 | ILC_MASK, 26, 0);
+    m_imlDialog.Add(&dialogIcons, RGB(255, 0, 255));
+    m_imlTools.DeleteImageList();
+    m_imlTools.Create(19, 19, ILC_COLOR24 | ILC_MASK, 41, 0);
+    m_imlTools.Add(&toolIcons, RGB(255, 0, 255));
+    if (m_bmpPattern[0].GetSafeHandle()) m_pOldPattern[0] = m_dcPattern[0]->SelectObject(&m_bmpPattern[0]);
+    if (m_bmpPattern[1].GetSafeHandle()) m_pOldPattern[1] = m_dcPattern[1]->SelectObject(&m_bmpPattern[1]);
+    CBitmap mark;
+    mark.LoadBitmap(IDB_BAR_MARK);
+    m_imgBarMark.DeleteImageList();
+    m_imgBarMark.Create(11, 93, ILC_COLOR24 | ILC_MASK, 1, 0);
+    m_imgBarMark.Add(&mark, RGB(255, 0, 255));
+  });
+}
+
+void CTavrel6App::SetHelpFilePath() {
+  RunGuarded(1138, [&] {
+    // The program's own path with ".chm" (the help pages sit beside it).
+    CString path = m_strProgramPath.IsEmpty() ? CString("vinacle") : m_strProgramPath;
+    const int slash = path.ReverseFind('/');
+    const int dot = path.ReverseFind('.');
+    if (dot > slash) path = path.Left(dot);
+    m_pszHelpFilePath = path + ".chm";
+  });
+}
+
+void CTavrel6App::CreateUIFonts() {
+  RunGuarded(1139, [&] {
+    // The interface face: the system offers no "Microsoft Sans Serif", so
+    // the fall-back face is used (mapped to its metric-compatible face).
+    m_strUIFontName = "Arial";
+    m_nUIFontSize = 85;
+    m_fontUI.DeleteObject();
+    m_fontUI.CreatePointFont(85, m_strUIFontName);
+    CDC screen;
+    screen.CreateCompatibleDC(nullptr);
+    const int dpi = screen.GetDeviceCaps(LOGPIXELSX);
+    if (dpi == 96 || dpi <= 0) {
+      m_fDpiScale = 1.0f;
+    } else {
+      m_fDpiScale = 96.0f / static_cast<float>(dpi);
+      m_nUIFontSize = static_cast<int>(96.0 / dpi * 85);
+    }
+    m_fontDialog.DeleteObject();
+    m_fontDialog.CreatePointFont(m_nUIFontSize, m_strUIFontName);
+  });
+}
+
+void CTavrel6App::PaintBackground(CDC* dc, int left, int top, int right, int bottom, int originX, int originY,
+                                  int pattern) {
+  int step = 1;
+  RunGuardedSteps(471, " - Step: ", step, [&] {
+    if (!dc) return;
+    const CRect rect(left, top, right, bottom);
+    if (!m_dcPattern[0]) {
+      dc->FillSolidRect(&rect, RGB(185, 185, 185));
+      return;
+    }
+    std::lock_guard<std::mutex> lock(m_patternMutex);
+    CDC* src = pattern == 2 && m_dcPattern[1] ? m_dcPattern[1] : m_dcPattern[0];
+    step = 4;
+    CBitmap* bmp = src->GetCurrentBitmap();
+    BITMAP info{};
+    if (!bmp || !bmp->GetSafeHandle() || !bmp->GetBitmap(&info) || info.bmWidth <= 1 || info.bmHeight <= 1) {
+      step = 6;
+      dc->FillSolidRect(&rect, RGB(185, 185, 185));
+      return;
+    }
+    const int W = info.bmWidth, H = info.bmHeight;
+    // The last grid lines at or before the rectangle's left and top edges
+    // (floor division, so that an origin right of or below the corner
+    // still covers the whole rectangle).
+    auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    const int x0 = originX + W * floorDiv(left - originX, W);
+    const int y0 = originY + H * floorDiv(top - originY, H);
+    for (int x = x0; x < right; x += W)
+      for (int y = y0; y < bottom; y += H) {
+        const int dl = std::max(x, left), dt = std::max(y, top);
+        const int dr = std::min(x + W, right), db = std::min(y + H, bottom);
+        if (dr <= dl || db <= dt) continue;
+        dc->BitBlt(dl, dt, dr - dl, db - dt, src, std::max(0, left - x), std::max(0, top - y), SRCCOPY);
+      }
+  });
+}
+
+int CTavrel6App::GetImageType(const CString& name) {
+  int result = -1;
+  RunGuarded(470, [&] {
+    const int dot = name.ReverseFind('.');
+    CString ext = dot >= 0 ? name.Mid(dot + 1) : name;
+    ext.MakeLower();
+    ext.Trim();
+    if (ext.IsEmpty()) return;
+    struct Entry {
+      const char* ext;
+      int code;
+    };
+    static const Entry kTypes[] = {{"bmp", 0}, {"dib", 0}, {"jpg", 1}, {"jpeg", 1}, {"png", 2}, {"ico", 3},
+                                   {"pcx", 4}, {"wmf", 5}, {"emf", 5}, {"gif", 6}, {"tif", 7}, {"tiff", 7}};
+    for (const Entry& e : kTypes)
+      if (ext == e.ext) result = e.code;
+  });
+  return result;
+}
+
+void CTavrel6App::DrawImageCentered(CDC* dc, int left, int top, int right, int bottom) {
+  RunGuarded(1018, [&] {
+    if (!dc || !m_imgBarMark.IsCreated()) return;
+    const int w = 11, h = 93;
+    (void)top;
+    const int x = left + (right - left) / 2 - w / 2;
+    const int y = (bottom - top) / 2 - h / 2;
+    m_imgBarMark.Draw(dc, 0, CPoint(x, y), ILD_TRANSPARENT);
+  });
+}
+
+int CTavrel6App::HtmlHelpContext(HWND owner, UINT contextId) {
+  // Without help pages nothing happens, and later calls do not try again.
+  if (m_bHelpUnavailable) return 0;
+  const int r = AfxHtmlHelpContext(owner, m_pszHelpFilePath, contextId);
+  if (r < 0) m_bHelpUnavailable = TRUE;
+  return r > 0 ? r : 0;
+}

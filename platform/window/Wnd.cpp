@@ -61,8 +61,10 @@ QImage& WndPrivate::EnsureBackBuffer() {
   QSize want = w ? w->size() : QSize(1, 1);
   want = want.expandedTo(QSize(1, 1));
   if (backBuffer.isNull() || backBuffer.width() < want.width() || backBuffer.height() < want.height()) {
-    QImage grown(want.expandedTo(backBuffer.size()), QImage::Format_RGB32);
-    grown.fill(Qt::white);
+    IWndWidget* b = WndWidgetOf(w);
+    const bool plain = !b || b->IsPlainWindow();
+    QImage grown(want.expandedTo(backBuffer.size()), plain ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    grown.fill(plain ? QColor(Qt::white) : QColor(Qt::transparent));
     if (!backBuffer.isNull()) {
       QPainter p(&grown);
       p.drawImage(0, 0, backBuffer);

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "platform/gdi/GdiTypes.h"
 #include "platform/strings/String.h"
 #include "platform/window/CmdTarget.h"
 #include "platform/window/Messages.h"
@@ -16,8 +17,6 @@ class CFont;
 class CScrollBar;
 struct WndPrivate;
 
-struct GdiIconData;
-using HICON = GdiIconData*;   // an icon of the drawing platform
 using HCURSOR = const void*;  // a cursor of the platform (see Cursor.h)
 
 // A payload posted with a message; the platform deletes it once the
@@ -233,7 +232,6 @@ HCURSOR SetCursor(HCURSOR cursor);
 DWORD GetMessagePos();
 DWORD GetTickCount();
 int GetSystemMetrics(int index);
-COLORREF GetSysColor(int index);
 BOOL IsMainThread();
 
 constexpr int SM_CXSCREEN = 0;
@@ -251,24 +249,6 @@ constexpr int SM_CXDRAG = 68;
 constexpr int SM_CYDRAG = 69;
 constexpr int SM_CXSMICON = 49;
 constexpr int SM_CYSMICON = 50;
-
-constexpr int COLOR_WINDOW = 5;
-constexpr int COLOR_WINDOWTEXT = 8;
-constexpr int COLOR_HIGHLIGHT = 13;
-constexpr int COLOR_HIGHLIGHTTEXT = 14;
-constexpr int COLOR_BTNFACE = 15;
-constexpr int COLOR_3DFACE = 15;
-constexpr int COLOR_BTNSHADOW = 16;
-constexpr int COLOR_3DSHADOW = 16;
-constexpr int COLOR_GRAYTEXT = 17;
-constexpr int COLOR_BTNTEXT = 18;
-constexpr int COLOR_BTNHIGHLIGHT = 20;
-constexpr int COLOR_3DHILIGHT = 20;
-constexpr int COLOR_3DHIGHLIGHT = 20;
-constexpr int COLOR_3DDKSHADOW = 21;
-constexpr int COLOR_3DLIGHT = 22;
-constexpr int COLOR_INFOTEXT = 23;
-constexpr int COLOR_INFOBK = 24;
 
 // GetWindow commands.
 constexpr UINT GW_HWNDFIRST = 0;

@@ -114,6 +114,13 @@ void Paint(QWidget* w, IWndWidget* b, CWnd* wnd, QPaintEvent* e) {
   p->inPaint = true;
   p->bufferUsed = false;
   const bool plain = b->IsPlainWindow();
+  if (!plain && !p->backBuffer.isNull()) {
+    // A control starts each paint from nothing: its parent shows through.
+    QPainter clear(&p->backBuffer);
+    clear.setCompositionMode(QPainter::CompositionMode_Clear);
+    clear.setClipRegion(e->region());
+    clear.fillRect(p->backBuffer.rect(), Qt::transparent);
+  }
   if (plain && p->eraseWanted) {
     p->eraseWanted = false;
     BufferDCPtr dc = MakeBackBufferDC(wnd, e->region());

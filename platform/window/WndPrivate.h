@@ -84,6 +84,8 @@ struct WndPrivate {
   bool nativeDone = false;
 
   // Grows (never shrinks below) the back buffer to the widget's size.
+  // Native controls keep a transparent buffer, so that what the program
+  // does not draw shows the parent beneath.
   QImage& EnsureBackBuffer();
 };
 

@@ -1,0 +1,58 @@
+#include "platform/dialog/DialogTemplate.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <map>
+#include <mutex>
+
+#include "platform/window/WndPrivate.h"
+
+namespace {
+std::mutex g_mutex;
+std::map<UINT, CDialogTemplate>& Templates() {
+  static std::map<UINT, CDialogTemplate> t;
+  return t;
+}
+}  // namespace
+
+void AfxRegisterDialogTemplate(const CDialogTemplate& t) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Templates()[t.id] = t;
+}
+
+const CDialogTemplate* AfxFindDialogTemplate(UINT id) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto it = Templates().find(id);
+  return it == Templates().end() ? nullptr : &it->second;
+}
+
+int CDialogUnits::MulDivRound(int a, int b, int c) {
+  if (c == 0) return 0;
+  const long long p = static_cast<long long>(a) * b;
+  const long long half = c / 2;
+  return static_cast<int>(p >= 0 ? (p + half) / c : -((-p + half) / c));
+}
+
+CString AfxMapDialogFace(const char* face) {
+  const CString f(face ? face : "");
+  // The interface faces of the templates: the installed metric-compatible sans.
+  if (f.CompareNoCase("MS Sans Serif") == 0 || f.CompareNoCase("MS Shell Dlg") == 0 ||
+      f.CompareNoCase("MS Shell Dlg 2") == 0 || f.CompareNoCase("Microsoft Sans Serif") == 0 ||
+      f.CompareNoCase("Tahoma") == 0 || f.CompareNoCase("Arial") == 0 || f.IsEmpty())
+    return "Liberation Sans";
+  return f;
+}
+
+CDialogUnits AfxDialogUnitsForFont(const char* face, int pointSize) {
+  AfxEnsureGuiApp();
+  QFont font(ToQt(AfxMapDialogFace(face)));
+  // Point sizes at the logical 96 dots per inch of the program's screen.
+  font.setPixelSize(std::max(1, CDialogUnits::MulDivRound(pointSize, 96, 72)));
+  QFontMetrics fm(font);
+  CDialogUnits u;
+  const int sum = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  u.baseX = std::max(1, (sum / 26 + 1) / 2);
+  u.baseY = std::max(1, fm.height());
+  return u;
+}
