@@ -106,12 +106,10 @@ INT_PTR CDialog::DoModal() {
     if (m_hWnd) DestroyWindow();
     return -1;
   }
-  if (m_hWnd) {
-    m_hWnd->activateWindow();
-    m_hWnd->raise();
-  }
+  if (m_hWnd) m_hWnd->activateWindow();
   while (!m_bEnded && m_hWnd) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   if (m_hWnd) DestroyWindow();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   // The dialog's control objects are gone with it; new ones come with the next run.
   m_controls.clear();
   return m_nModalResult;
@@ -126,6 +124,11 @@ void CDialog::EndDialog(int result) {
   } else {
     ShowWindow(SW_HIDE);
   }
+}
+
+LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) return OnInitDialog();
+  return CWnd::WindowProc(message, wParam, lParam);
 }
 
 BOOL CDialog::OnInitDialog() { return TRUE; }

@@ -199,6 +199,8 @@ BOOL CWinApp::RunOnce(BOOL waitForEvents) {
   if (g_quit) return FALSE;
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+  // Windows destroyed meanwhile go now (the loop is not Qt's own).
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   while (m_bIdle && !g_quit) {
     const LONG count = m_nIdleCount++;
     if (!OnIdle(count)) m_bIdle = FALSE;

@@ -293,7 +293,8 @@ BOOL CWnd::ShowWindow(int cmd) {
     default: w->show(); break;
   }
   m_pPrivate->style |= WS_VISIBLE;
-  if (w->isWindow() && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE) w->raise();
+  if (w->isWindow() && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && QGuiApplication::platformName() != "offscreen")
+    w->raise();
   return wasVisible;
 }
 
@@ -331,10 +332,7 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
   }
   if (!(flags & SWP_NOSIZE)) {
     if (w->isWindow()) {
-      // The outer size includes the frame; Qt sizes the client area.
-      const QRect fg = w->frameGeometry(), g = w->geometry();
-      const int fw = fg.width() - g.width(), fh = fg.height() - g.height();
-      w->resize(std::max(1, cx - fw), std::max(1, cy - fh));
+      w->resize(std::max(1, cx), std::max(1, cy));
     } else {
       w->resize(std::max(0, cx), std::max(0, cy));
     }
@@ -347,9 +345,9 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
 
 void CWnd::GetWindowRect(LPRECT rect) const {
   if (!m_hWnd) { *rect = RECT{0, 0, 0, 0}; return; }
-  QRect r;
-  if (m_hWnd->isWindow()) r = m_hWnd->frameGeometry();
-  else r = QRect(m_hWnd->mapToGlobal(QPoint(0, 0)), m_hWnd->size());
+  // A top-level window's frame belongs to the desktop, not to the program:
+  // its window rectangle is its client area on the screen.
+  QRect r = QRect(m_hWnd->mapToGlobal(QPoint(0, 0)), m_hWnd->size());
   *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
