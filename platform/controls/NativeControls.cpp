@@ -148,6 +148,7 @@ class LineEditWidget : public TWndWidget<QLineEdit> {
 class TextEditWidget : public TWndWidget<QPlainTextEdit> {
  public:
   explicit TextEditWidget(QWidget* parent) : TWndWidget<QPlainTextEdit>(false, parent) {
+    document()->setDocumentMargin(2);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
       if (!programmatic) Notify(this, EN_CHANGE);
     });

@@ -6,6 +6,7 @@
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
+#include "platform/gdi/QtBridge.h"
 #include "platform/window/BackBufferDC.h"
 #include "platform/window/WinApp.h"
 #include "platform/window/WndPrivate.h"
@@ -49,9 +50,7 @@ BOOL CDialog::Build(UINT templateId, CWnd* parent, BOOL modal) {
     w->resize(std::max(1, r.Width()), std::max(1, r.Height()));
     if (modal) w->setWindowModality(Qt::ApplicationModal);
   }
-  QFont qfont(ToQt(AfxMapDialogFace(t->fontFace)));
-  qfont.setPixelSize(std::max(1, CDialogUnits::MulDivRound(t->pointSize, 96, 72)));
-  w->setFont(qfont);
+  w->setFont(gdi::ToQFont(m_pFont->GetSafeHandle()));
 
   m_nDefId = IDOK;
   QWidget* firstFocus = nullptr;

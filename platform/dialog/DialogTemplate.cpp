@@ -6,6 +6,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/gdi/Font.h"
+#include "platform/gdi/QtBridge.h"
 #include "platform/window/WndPrivate.h"
 
 namespace {
@@ -44,12 +46,19 @@ CString AfxMapDialogFace(const char* face) {
   return f;
 }
 
-CDialogUnits AfxDialogUnitsForFont(const char* face, int pointSize) {
+QFont AfxDialogQFont(const char* face, int pointSize) {
   AfxEnsureGuiApp();
-  QFont font(ToQt(AfxMapDialogFace(face)));
-  // Point sizes at the logical 96 dots per inch of the program's screen.
-  font.setPixelSize(std::max(1, CDialogUnits::MulDivRound(pointSize, 96, 72)));
-  QFontMetrics fm(font);
+  // The drawing platform's face for the template's font, so that what the
+  // program measures and what the controls show agree.
+  CFont font;
+  if (font.CreatePointFont(pointSize * 10, AfxMapDialogFace(face))) return gdi::ToQFont(font.GetSafeHandle());
+  QFont q(ToQt(AfxMapDialogFace(face)));
+  q.setPixelSize(std::max(1, CDialogUnits::MulDivRound(pointSize, 96, 72)));
+  return q;
+}
+
+CDialogUnits AfxDialogUnitsForFont(const char* face, int pointSize) {
+  const QFontMetrics fm(AfxDialogQFont(face, pointSize));
   CDialogUnits u;
   const int sum = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   u.baseX = std::max(1, (sum / 26 + 1) / 2);

@@ -160,6 +160,34 @@ CWinApp* AfxGetApp() { return g_app; }
 CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
 
 BOOL CWinApp::InitInstance() { return TRUE; }
+
+void CWinApp::SetRegistryKey(LPCTSTR key) {
+  m_strRegistryKey = key ? key : "";
+  m_profile.Open(CProfileStore::PathFor(m_strRegistryKey, m_strAppName));
+  m_bProfileOpen = TRUE;
+}
+
+CProfileStore& CWinApp::Profile() {
+  if (!m_bProfileOpen) SetRegistryKey(m_strRegistryKey.IsEmpty() ? m_strAppName.GetString() : m_strRegistryKey.GetString());
+  return m_profile;
+}
+
+CString CWinApp::GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR def) {
+  return Profile().GetString(section, entry, def);
+}
+UINT CWinApp::GetProfileInt(LPCTSTR section, LPCTSTR entry, int def) { return Profile().GetInt(section, entry, def); }
+BOOL CWinApp::GetProfileBinary(LPCTSTR section, LPCTSTR entry, std::vector<BYTE>& data) {
+  return Profile().GetBinary(section, entry, data);
+}
+BOOL CWinApp::WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value) {
+  return Profile().WriteString(section, entry, value);
+}
+BOOL CWinApp::WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value) {
+  return Profile().WriteInt(section, entry, value);
+}
+BOOL CWinApp::WriteProfileBinary(LPCTSTR section, LPCTSTR entry, const BYTE* data, UINT size) {
+  return Profile().WriteBinary(section, entry, data, size);
+}
 int CWinApp::ExitInstance() { return g_exitCode.load(); }
 
 BOOL CWinApp::OnIdle(LONG count) {

@@ -5,6 +5,7 @@
 
 #include "platform/strings/String.h"
 #include "platform/collections/Arrays.h"
+#include "platform/system/ProfileStore.h"
 #include "platform/window/Wnd.h"
 
 class CWinApp : public CCmdTarget {
@@ -30,6 +31,18 @@ class CWinApp : public CCmdTarget {
 
   CWnd* GetMainWnd() const { return m_pMainWnd; }
 
+  // The profile (recent files, bar state): SetRegistryKey("Vinacle") keeps
+  // it in the user's configuration folder under that key and the title.
+  void SetRegistryKey(LPCTSTR key);
+  CString GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR def = nullptr);
+  UINT GetProfileInt(LPCTSTR section, LPCTSTR entry, int def);
+  BOOL GetProfileBinary(LPCTSTR section, LPCTSTR entry, std::vector<BYTE>& data);
+  BOOL WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value);
+  BOOL WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value);
+  BOOL WriteProfileBinary(LPCTSTR section, LPCTSTR entry, const BYTE* data, UINT size);
+  CProfileStore& Profile();
+  CString m_strRegistryKey;
+
   // Ends the loop at its next turn with the exit code.
   static void PostQuitMessage(int exitCode);
   // Processes pending events once (for code that waits inside a handler).
@@ -47,6 +60,8 @@ class CWinApp : public CCmdTarget {
  private:
   LONG m_nIdleCount = 0;
   BOOL m_bIdle = TRUE;
+  CProfileStore m_profile;
+  BOOL m_bProfileOpen = FALSE;
   friend void AfxNoteInput();
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QFont>
 #include <QImage>
 #include <QPointer>
 #include <QRegion>
@@ -136,6 +137,9 @@ class TWndWidget : public Base, public IWndWidget {
   CWnd* m_wnd = nullptr;
   bool m_plain;
 };
+
+// The Qt font of a dialog template's font (face and points).
+QFont AfxDialogQFont(const char* face, int pointSize);
 
 // Makes sure a QApplication exists and the platform's event filter (key
 // messages, PreTranslateMessage) is installed. Main thread only.

@@ -64,7 +64,7 @@ TEST(DialogTemplates, PlaceControlsByTheDialogUnitsOfTheTemplatesFont) {
   // The interface face at 8 points gives the familiar base units.
   EXPECT_GE(u.baseX, 5);
   EXPECT_LE(u.baseX, 7);
-  EXPECT_GE(u.baseY, 12);
+  EXPECT_GE(u.baseY, 11);
   EXPECT_LE(u.baseY, 15);
   EXPECT_EQ(u.ToPixelsX(4), u.baseX);
   EXPECT_EQ(u.ToPixelsY(8), u.baseY);
@@ -87,8 +87,9 @@ TEST(DialogTemplates, PlaceControlsByTheDialogUnitsOfTheTemplatesFont) {
     dlg.ScreenToClient(&r);
     EXPECT_EQ(r.left, u.ToPixelsX(e.x)) << e.id;
     EXPECT_EQ(r.top, u.ToPixelsY(e.y)) << e.id;
-    EXPECT_EQ(r.Width(), u.ToPixelsX(e.x + e.cx) - u.ToPixelsX(e.x)) << e.id;
-    EXPECT_EQ(r.Height(), u.ToPixelsY(e.y + e.cy) - u.ToPixelsY(e.y)) << e.id;
+    // Each of x, y, cx and cy is converted on its own, as the dialog manager does.
+    EXPECT_EQ(r.Width(), u.ToPixelsX(e.cx)) << e.id;
+    EXPECT_EQ(r.Height(), u.ToPixelsY(e.cy)) << e.id;
   }
   EXPECT_FALSE(dlg.GetDlgItem(1005)->IsWindowVisible());
   EXPECT_EQ(dlg.GetDefID(), static_cast<DWORD>(IDOK));

@@ -1,0 +1,17 @@
+// The known folders of the desktop (XDG) and the program's own folder.
+#pragma once
+
+#include "platform/strings/String.h"
+
+enum class KnownFolder {
+  Documents,  // the user's documents folder
+  Pictures,   // the user's pictures folder
+  LocalData,  // the user's local data folder (the program adds "/Vinacle")
+  Program,    // the installed data folder (share/vinacle): Backgrounds, default designs, the web shortcut
+};
+
+// The folder without a trailing "/"; "" when the desktop knows none.
+// create makes a missing folder (as the local data lookup asks).
+CString AfxGetKnownFolder(KnownFolder folder, bool create = false);
+// Replaces the program folder (tests, or a build tree run in place).
+void AfxSetProgramFolder(const char* folder);
