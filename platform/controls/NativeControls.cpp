@@ -284,6 +284,7 @@ QWidget* CreateClassWidget(LPCTSTR className, DWORD style, QWidget* parent) {
   }
   if (IsClass(name, "ListBox")) return new ListWidget(parent);
   if (IsClass(name, "ComboBox")) return new ComboWidget(parent, (style & 0x3) != CBS_DROPDOWNLIST);
+  if (QWidget* w = CreateCommonControlWidget(name, style, parent)) return w;
   return new PlainWindow(parent);
 }
 
@@ -294,6 +295,7 @@ CWnd* NewControlObject(LPCTSTR className, DWORD) {
   if (IsClass(name, "Edit")) return new CEdit;
   if (IsClass(name, "ListBox")) return new CListBox;
   if (IsClass(name, "ComboBox")) return new CComboBox;
+  if (CWnd* w = NewCommonControlObject(name)) return w;
   return new CWnd;
 }
 

@@ -102,6 +102,9 @@ void DetachDestroyedWnd(CWnd* wnd);
 QWidget* CreateClassWidget(LPCTSTR className, DWORD style, QWidget* parent);
 // The window object a dialog makes for a control it built from its template.
 CWnd* NewControlObject(LPCTSTR className, DWORD style);
+// The common controls' widgets and objects (see controls/CommonControls.cpp).
+QWidget* CreateCommonControlWidget(const CString& name, DWORD style, QWidget* parent);
+CWnd* NewCommonControlObject(const CString& name);
 // Applies style changes that Qt widgets show (enabled, check kinds, read-only).
 void ApplyControlStyle(QWidget* w, DWORD style);
 

@@ -1,0 +1,649 @@
+#include "platform/controls/CommonControls.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "platform/window/WndPrivate.h"
+
+namespace {
+
+LRESULT NotifyParent(QWidget* control, UINT code, NMHDR* hdr) {
+  CWnd* self = CWnd::FromHandle(control);
+  if (!self) return 0;
+  CWnd* parent = self->GetParent();
+  if (!parent) return 0;
+  hdr->hwndFrom = control;
+  hdr->idFrom = static_cast<UINT_PTR>(self->GetDlgCtrlID());
+  hdr->code = code;
+  return parent->SendMessage(WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr));
+}
+
+void ScrollParent(QWidget* control, bool vertical, UINT code, int pos) {
+  CWnd* self = CWnd::FromHandle(control);
+  if (!self) return;
+  CWnd* parent = self->GetParent();
+  if (parent) parent->SendMessage(vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, pos), reinterpret_cast<LPARAM>(control));
+}
+
+class ReportWidget : public TWndWidget<QTreeWidget> {
+ public:
+  explicit ReportWidget(QWidget* parent) : TWndWidget<QTreeWidget>(false, parent) {
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setColumnCount(0);
+    header()->setSectionsMovable(false);
+    header()->setStretchLastSection(false);
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+      if (quiet) return;
+      NMLISTVIEW nm;
+      nm.iItem = currentItem() ? indexOfTopLevelItem(currentItem()) : -1;
+      nm.uChanged = 0x8;  // state
+      nm.uNewState = currentItem() && currentItem()->isSelected() ? LVIS_SELECTED | LVIS_FOCUSED : 0;
+      NotifyParent(this, LVN_ITEMCHANGED, &nm.hdr);
+    });
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int col) {
+      NMLISTVIEW nm;
+      nm.iItem = indexOfTopLevelItem(item);
+      nm.iSubItem = col;
+      NotifyParent(this, NM_CLICK, &nm.hdr);
+    });
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int col) {
+      NMLISTVIEW nm;
+      nm.iItem = indexOfTopLevelItem(item);
+      nm.iSubItem = col;
+      NotifyParent(this, NM_DBLCLK, &nm.hdr);
+    });
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int col) {
+      NMLISTVIEW nm;
+      nm.iSubItem = col;
+      NotifyParent(this, LVN_COLUMNCLICK, &nm.hdr);
+    });
+  }
+  bool quiet = false;
+  std::vector<int> formats;
+};
+
+class ScrollWidget : public TWndWidget<QScrollBar> {
+ public:
+  ScrollWidget(QWidget* parent, bool vertical) : TWndWidget<QScrollBar>(false, vertical ? Qt::Vertical : Qt::Horizontal, parent) {
+    connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
+      UINT code;
+      switch (action) {
+        case SliderSingleStepAdd: code = SB_LINEDOWN; break;
+        case SliderSingleStepSub: code = SB_LINEUP; break;
+        case SliderPageStepAdd: code = SB_PAGEDOWN; break;
+        case SliderPageStepSub: code = SB_PAGEUP; break;
+        case SliderToMinimum: code = SB_TOP; break;
+        case SliderToMaximum: code = SB_BOTTOM; break;
+        case SliderMove: code = SB_THUMBTRACK; break;
+        default: return;
+      }
+      // The program moves the thumb itself, as it does on Windows.
+      const int pos = code == SB_THUMBTRACK ? sliderPosition() : value();
+      ScrollParent(this, orientation() == Qt::Vertical, code, pos);
+    });
+    connect(this, &QAbstractSlider::sliderReleased, this, [this] {
+      ScrollParent(this, orientation() == Qt::Vertical, SB_THUMBPOSITION, sliderPosition());
+      ScrollParent(this, orientation() == Qt::Vertical, SB_ENDSCROLL, value());
+    });
+  }
+};
+
+class SpinWidget : public TWndWidget<QWidget> {
+ public:
+  explicit SpinWidget(QWidget* parent) : TWndWidget<QWidget>(false, parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* up = new QToolButton(this);
+    auto* down = new QToolButton(this);
+    up->setArrowType(Qt::UpArrow);
+    down->setArrowType(Qt::DownArrow);
+    for (QToolButton* b : {up, down}) {
+      b->setAutoRepeat(true);
+      b->setFocusPolicy(Qt::NoFocus);
+      b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+      layout->addWidget(b);
+    }
+    connect(up, &QToolButton::clicked, this, [this] { Step(+1); });
+    connect(down, &QToolButton::clicked, this, [this] { Step(-1); });
+  }
+  int lower = 0, upper = 100, pos = 0;
+  CWnd* buddy = nullptr;
+  void ShowInBuddy() {
+    if (!buddy || !buddy->m_hWnd) return;
+    CString s;
+    s.Format("%d", pos);
+    buddy->SetWindowText(s);
+  }
+  void Step(int delta) {
+    // Windows' up-down counts upward from its upper arrow unless the range runs backwards.
+    const int dir = lower <= upper ? 1 : -1;
+    NMUPDOWN nm;
+    nm.iPos = pos;
+    nm.iDelta = delta * dir;
+    if (NotifyParent(this, UDN_DELTAPOS, &nm.hdr)) return;  // the owner refused
+    const int lo = std::min(lower, upper), hi = std::max(lower, upper);
+    pos = std::max(lo, std::min(hi, pos + nm.iDelta));
+    ShowInBuddy();
+    ScrollParent(this, true, SB_THUMBPOSITION, pos);
+    ScrollParent(this, true, SB_ENDSCROLL, pos);
+  }
+};
+
+class TabWidget : public TWndWidget<QTabBar> {
+ public:
+  explicit TabWidget(QWidget* parent) : TWndWidget<QTabBar>(false, parent) {
+    setDrawBase(true);
+    setExpanding(false);
+    connect(this, &QTabBar::currentChanged, this, [this] {
+      if (quiet) return;
+      NMHDR hdr;
+      NotifyParent(this, TCN_SELCHANGE, &hdr);
+    });
+  }
+  bool quiet = false;
+};
+
+template <class W>
+W* As(const CWnd* wnd) {
+  return wnd ? dynamic_cast<W*>(wnd->m_hWnd) : nullptr;
+}
+
+}  // namespace
+
+QWidget* CreateCommonControlWidget(const CString& name, DWORD style, QWidget* parent) {
+  if (name.CompareNoCase("SysListView32") == 0) {
+    auto* w = new ReportWidget(parent);
+    w->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+    w->setHeaderHidden(style & LVS_NOCOLUMNHEADER);
+    return w;
+  }
+  if (name.CompareNoCase("ScrollBar") == 0) return new ScrollWidget(parent, (style & SBS_VERT) != 0);
+  if (name.CompareNoCase("msctls_updown32") == 0) return new SpinWidget(parent);
+  if (name.CompareNoCase("SysTabControl32") == 0) return new TabWidget(parent);
+  return nullptr;
+}
+
+CWnd* NewCommonControlObject(const CString& name) {
+  if (name.CompareNoCase("SysListView32") == 0) return new CListCtrl;
+  if (name.CompareNoCase("ScrollBar") == 0) return new CScrollBar;
+  if (name.CompareNoCase("msctls_updown32") == 0) return new CSpinButtonCtrl;
+  if (name.CompareNoCase("SysTabControl32") == 0) return new CTabCtrl;
+  return nullptr;
+}
+
+// --- CListCtrl -----------------------------------------------------------------
+
+BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("SysListView32", "", style, rect, parent, id);
+}
+
+int CListCtrl::InsertColumn(int col, LPCTSTR heading, int format, int width, int) {
+  auto* w = As<ReportWidget>(this);
+  if (!w || col < 0) return -1;
+  const int n = w->columnCount();
+  col = std::min(col, n);
+  QStringList labels;
+  for (int i = 0; i < n; ++i) labels << w->headerItem()->text(i);
+  labels.insert(col, ToQt(heading));
+  w->setColumnCount(n + 1);
+  // Existing items' texts move right of the new column.
+  for (int i = 0; i < w->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* it = w->topLevelItem(i);
+    for (int c = n; c > col; --c) it->setText(c, it->text(c - 1));
+    it->setText(col, QString());
+  }
+  w->setHeaderLabels(labels);
+  w->formats.insert(w->formats.begin() + std::min<std::size_t>(col, w->formats.size()), format);
+  const Qt::Alignment a = format == LVCFMT_RIGHT ? Qt::AlignRight : format == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+  w->headerItem()->setTextAlignment(col, a | Qt::AlignVCenter);
+  if (width >= 0) w->setColumnWidth(col, width);
+  return col;
+}
+
+BOOL CListCtrl::DeleteColumn(int col) {
+  auto* w = As<ReportWidget>(this);
+  if (!w || col < 0 || col >= w->columnCount()) return FALSE;
+  const int n = w->columnCount();
+  QStringList labels;
+  for (int i = 0; i < n; ++i)
+    if (i != col) labels << w->headerItem()->text(i);
+  for (int i = 0; i < w->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* it = w->topLevelItem(i);
+    for (int c = col; c < n - 1; ++c) it->setText(c, it->text(c + 1));
+  }
+  w->setColumnCount(n - 1);
+  w->setHeaderLabels(labels);
+  if (col < static_cast<int>(w->formats.size())) w->formats.erase(w->formats.begin() + col);
+  return TRUE;
+}
+
+int CListCtrl::GetColumnCount() const {
+  auto* w = As<ReportWidget>(this);
+  return w ? w->columnCount() : 0;
+}
+
+int CListCtrl::GetColumnWidth(int col) const {
+  auto* w = As<ReportWidget>(this);
+  return w && col >= 0 && col < w->columnCount() ? w->columnWidth(col) : 0;
+}
+
+BOOL CListCtrl::SetColumnWidth(int col, int width) {
+  auto* w = As<ReportWidget>(this);
+  if (!w || col < 0 || col >= w->columnCount()) return FALSE;
+  if (width < 0) w->resizeColumnToContents(col);
+  else w->setColumnWidth(col, width);
+  return TRUE;
+}
+
+int CListCtrl::InsertItem(int item, LPCTSTR text) {
+  auto* w = As<ReportWidget>(this);
+  if (!w) return -1;
+  w->quiet = true;
+  auto* it = new QTreeWidgetItem;
+  it->setText(0, ToQt(text));
+  for (int c = 0; c < static_cast<int>(w->formats.size()); ++c) {
+    const int f = w->formats[c];
+    it->setTextAlignment(c, (f == LVCFMT_RIGHT ? Qt::AlignRight : f == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) |
+                                Qt::AlignVCenter);
+  }
+  const int at = item < 0 || item > w->topLevelItemCount() ? w->topLevelItemCount() : item;
+  w->insertTopLevelItem(at, it);
+  w->quiet = false;
+  return at;
+}
+
+BOOL CListCtrl::SetItemText(int item, int subItem, LPCTSTR text) {
+  auto* w = As<ReportWidget>(this);
+  if (!w || item < 0 || item >= w->topLevelItemCount() || subItem < 0 || subItem >= std::max(1, w->columnCount()))
+    return FALSE;
+  w->topLevelItem(item)->setText(subItem, ToQt(text));
+  return TRUE;
+}
+
+CString CListCtrl::GetItemText(int item, int subItem) const {
+  auto* w = As<ReportWidget>(this);
+  if (!w || item < 0 || item >= w->topLevelItemCount()) return CString();
+  return FromQt(w->topLevelItem(item)->text(subItem));
+}
+
+BOOL CListCtrl::SetItemData(int item, DWORD_PTR data) {
+  auto* w = As<ReportWidget>(this);
+  if (!w || item < 0 || item >= w->topLevelItemCount()) return FALSE;
+  w->topLevelItem(item)->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(data));
+  return TRUE;
+}
+
+DWORD_PTR CListCtrl::GetItemData(int item) const {
+  auto* w = As<ReportWidget>(this);
+  if (!w || item < 0 || item >= w->topLevelItemCount()) return 0;
+  return static_cast<DWORD_PTR>(w->topLevelItem(item)->data(0, Qt::UserRole).value<qulonglong>());
+}
+
+BOOL CListCtrl::DeleteItem(int item) {
+  auto* w = As<ReportWidget>(this);
+  if (!w || item < 0 || item >= w->topLevelItemCount()) return FALSE;
+  w->quiet = true;
+  delete w->takeTopLevelItem(item);
+  w->quiet = false;
+  return TRUE;
+}
+
+BOOL CListCtrl::DeleteAllItems() {
+  auto* w = As<ReportWidget>(this);
+  if (!w) return FALSE;
+  w->quiet = true;
+  w->clear();
+  w->quiet = false;
+  return TRUE;
+}
+
+int CListCtrl::GetItemCount() const {
+  auto* w = As<ReportWidget>(this);
+  return w ? w->topLevelItemCount() : 0;
+}
+
+BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask) {
+  auto* w = As<ReportWidget>(this);
+  if (!w) return FALSE;
+  auto apply = [&](int i) {
+    QTreeWidgetItem* it = w->topLevelItem(i);
+    if (mask & LVIS_SELECTED) it->setSelected((state & LVIS_SELECTED) != 0);
+    if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED)) w->setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
+  };
+  if (item == -1) {
+    for (int i = 0; i < w->topLevelItemCount(); ++i) apply(i);
+    return TRUE;
+  }
+  if (item < 0 || item >= w->topLevelItemCount()) return FALSE;
+  apply(item);
+  return TRUE;
+}
+
+UINT CListCtrl::GetItemState(int item, UINT mask) const {
+  auto* w = As<ReportWidget>(this);
+  if (!w || item < 0 || item >= w->topLevelItemCount()) return 0;
+  QTreeWidgetItem* it = w->topLevelItem(item);
+  UINT s = 0;
+  if (it->isSelected()) s |= LVIS_SELECTED;
+  if (w->currentItem() == it) s |= LVIS_FOCUSED;
+  return s & mask;
+}
+
+int CListCtrl::GetNextItem(int start, UINT flags) const {
+  auto* w = As<ReportWidget>(this);
+  if (!w) return -1;
+  for (int i = std::max(0, start + 1); i < w->topLevelItemCount(); ++i)
+    if (!(flags & LVNI_SELECTED) || w->topLevelItem(i)->isSelected()) return i;
+  return -1;
+}
+
+int CListCtrl::GetSelectedCount() const {
+  auto* w = As<ReportWidget>(this);
+  return w ? static_cast<int>(w->selectedItems().size()) : 0;
+}
+
+BOOL CListCtrl::EnsureVisible(int item, BOOL) {
+  auto* w = As<ReportWidget>(this);
+  if (!w || item < 0 || item >= w->topLevelItemCount()) return FALSE;
+  w->scrollToItem(w->topLevelItem(item));
+  return TRUE;
+}
+
+BOOL CListCtrl::GetItemRect(int item, LPRECT rect, UINT) const {
+  auto* w = As<ReportWidget>(this);
+  if (!w || item < 0 || item >= w->topLevelItemCount()) return FALSE;
+  QRect r = w->visualItemRect(w->topLevelItem(item));
+  r.translate(w->viewport()->mapTo(w, QPoint(0, 0)));
+  *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+  return TRUE;
+}
+
+int CListCtrl::HitTest(CPoint pt, UINT* flags) const {
+  LVHITTESTINFO info;
+  info.pt = pt;
+  const int r = HitTest(&info);
+  if (flags) *flags = info.flags;
+  return r;
+}
+
+int CListCtrl::HitTest(LVHITTESTINFO* info) const {
+  auto* w = As<ReportWidget>(this);
+  info->iItem = -1;
+  info->flags = LVHT_NOWHERE;
+  if (!w) return -1;
+  const QPoint p = w->viewport()->mapFrom(w, QPoint(info->pt.x, info->pt.y));
+  QTreeWidgetItem* it = w->itemAt(p);
+  if (!it) return -1;
+  info->iItem = w->indexOfTopLevelItem(it);
+  info->iSubItem = w->columnAt(p.x());
+  info->flags = LVHT_ONITEM;
+  return info->iItem;
+}
+
+int CListCtrl::GetTopIndex() const {
+  auto* w = As<ReportWidget>(this);
+  if (!w) return 0;
+  QTreeWidgetItem* it = w->itemAt(QPoint(1, 1));
+  return it ? w->indexOfTopLevelItem(it) : 0;
+}
+
+BOOL CListCtrl::SortItems(CompareFunc compare, DWORD_PTR param) {
+  auto* w = As<ReportWidget>(this);
+  if (!w || !compare) return FALSE;
+  w->quiet = true;
+  std::vector<QTreeWidgetItem*> items;
+  while (w->topLevelItemCount()) items.push_back(w->takeTopLevelItem(0));
+  auto data = [](QTreeWidgetItem* it) { return static_cast<LPARAM>(it->data(0, Qt::UserRole).value<qulonglong>()); };
+  std::stable_sort(items.begin(), items.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+    return compare(data(a), data(b), static_cast<LPARAM>(param)) < 0;
+  });
+  for (QTreeWidgetItem* it : items) w->addTopLevelItem(it);
+  w->quiet = false;
+  return TRUE;
+}
+
+// --- CScrollBar --------------------------------------------------------------------
+
+BOOL CScrollBar::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("ScrollBar", "", style, rect, parent, id);
+}
+int CScrollBar::GetScrollPos() const {
+  auto* w = As<ScrollWidget>(this);
+  return w ? w->value() : 0;
+}
+int CScrollBar::SetScrollPos(int pos, BOOL) {
+  auto* w = As<ScrollWidget>(this);
+  if (!w) return 0;
+  const int old = w->value();
+  const QSignalBlocker quiet(w);
+  w->setValue(pos);
+  return old;
+}
+void CScrollBar::SetScrollRange(int minPos, int maxPos, BOOL) {
+  if (auto* w = As<ScrollWidget>(this)) {
+    const QSignalBlocker quiet(w);
+    w->setRange(minPos, maxPos);
+  }
+}
+void CScrollBar::GetScrollRange(int* minPos, int* maxPos) const {
+  auto* w = As<ScrollWidget>(this);
+  if (minPos) *minPos = w ? w->minimum() : 0;
+  if (maxPos) *maxPos = w ? w->maximum() : 0;
+}
+void CScrollBar::SetPageSize(int page) {
+  if (auto* w = As<ScrollWidget>(this)) w->setPageStep(std::max(1, page));
+}
+
+// --- CSpinButtonCtrl ---------------------------------------------------------------
+
+BOOL CSpinButtonCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("msctls_updown32", "", style, rect, parent, id);
+}
+void CSpinButtonCtrl::SetRange(int lower, int upper) {
+  if (auto* w = As<SpinWidget>(this)) {
+    w->lower = lower;
+    w->upper = upper;
+  }
+}
+void CSpinButtonCtrl::GetRange(int& lower, int& upper) const {
+  auto* w = As<SpinWidget>(this);
+  lower = w ? w->lower : 0;
+  upper = w ? w->upper : 0;
+}
+int CSpinButtonCtrl::SetPos(int pos) {
+  auto* w = As<SpinWidget>(this);
+  if (!w) return 0;
+  const int old = w->pos;
+  w->pos = std::max(std::min(w->lower, w->upper), std::min(std::max(w->lower, w->upper), pos));
+  w->ShowInBuddy();
+  return old;
+}
+int CSpinButtonCtrl::GetPos() const {
+  auto* w = As<SpinWidget>(this);
+  return w ? w->pos : 0;
+}
+CWnd* CSpinButtonCtrl::SetBuddy(CWnd* buddy) {
+  auto* w = As<SpinWidget>(this);
+  if (!w) return nullptr;
+  CWnd* old = w->buddy;
+  w->buddy = buddy;
+  return old;
+}
+CWnd* CSpinButtonCtrl::GetBuddy() const {
+  auto* w = As<SpinWidget>(this);
+  return w ? w->buddy : nullptr;
+}
+void CSpinButtonCtrl::Step(int delta) {
+  if (auto* w = As<SpinWidget>(this)) w->Step(delta);
+}
+
+// --- CTabCtrl ------------------------------------------------------------------------
+
+BOOL CTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("SysTabControl32", "", style, rect, parent, id);
+}
+int CTabCtrl::InsertItem(int item, LPCTSTR text) {
+  auto* w = As<TabWidget>(this);
+  if (!w) return -1;
+  w->quiet = true;
+  const int at = w->insertTab(item, ToQt(text));
+  w->quiet = false;
+  return at;
+}
+BOOL CTabCtrl::DeleteItem(int item) {
+  auto* w = As<TabWidget>(this);
+  if (!w || item < 0 || item >= w->count()) return FALSE;
+  w->quiet = true;
+  w->removeTab(item);
+  w->quiet = false;
+  return TRUE;
+}
+BOOL CTabCtrl::DeleteAllItems() {
+  auto* w = As<TabWidget>(this);
+  if (!w) return FALSE;
+  w->quiet = true;
+  while (w->count()) w->removeTab(0);
+  w->quiet = false;
+  return TRUE;
+}
+int CTabCtrl::GetItemCount() const {
+  auto* w = As<TabWidget>(this);
+  return w ? w->count() : 0;
+}
+int CTabCtrl::GetCurSel() const {
+  auto* w = As<TabWidget>(this);
+  return w ? w->currentIndex() : -1;
+}
+int CTabCtrl::SetCurSel(int item) {
+  auto* w = As<TabWidget>(this);
+  if (!w || item < 0 || item >= w->count()) return -1;
+  const int old = w->currentIndex();
+  w->quiet = true;
+  w->setCurrentIndex(item);
+  w->quiet = false;
+  return old;
+}
+CString CTabCtrl::GetItemText(int item) const {
+  auto* w = As<TabWidget>(this);
+  return w && item >= 0 && item < w->count() ? FromQt(w->tabText(item)) : CString();
+}
+BOOL CTabCtrl::GetItemRect(int item, LPRECT rect) const {
+  auto* w = As<TabWidget>(this);
+  if (!w || item < 0 || item >= w->count()) return FALSE;
+  const QRect r = w->tabRect(item);
+  *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+  return TRUE;
+}
+
+// --- CMenu ----------------------------------------------------------------------------
+
+namespace {
+CMenu::Chooser g_chooser = nullptr;
+
+void Fill(QMenu& qm, const CMenu& menu) {
+  for (const CMenu::Item& it : menu.Items()) {
+    if (it.flags & MF_SEPARATOR) {
+      qm.addSeparator();
+      continue;
+    }
+    if ((it.flags & MF_POPUP) && it.submenu) {
+      QMenu* sub = qm.addMenu(ToQt(it.text));
+      Fill(*sub, *it.submenu);
+      continue;
+    }
+    QAction* a = qm.addAction(ToQt(it.text));
+    a->setData(it.id);
+    a->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
+    if (it.flags & MF_CHECKED) {
+      a->setCheckable(true);
+      a->setChecked(true);
+    }
+  }
+}
+}  // namespace
+
+CMenu::~CMenu() { DestroyMenu(); }
+
+BOOL CMenu::CreatePopupMenu() {
+  m_items.clear();
+  m_bCreated = TRUE;
+  return TRUE;
+}
+
+BOOL CMenu::DestroyMenu() {
+  m_items.clear();
+  m_bCreated = FALSE;
+  return TRUE;
+}
+
+BOOL CMenu::AppendMenu(UINT flags, UINT_PTR idOrSubmenu, LPCTSTR text) {
+  if (!m_bCreated) return FALSE;
+  Item it{flags, 0, text ? text : "", nullptr};
+  if (flags & MF_POPUP) it.submenu = reinterpret_cast<CMenu*>(idOrSubmenu);
+  else it.id = static_cast<UINT>(idOrSubmenu);
+  m_items.push_back(it);
+  return TRUE;
+}
+
+UINT CMenu::GetMenuItemID(int pos) const {
+  if (pos < 0 || pos >= static_cast<int>(m_items.size())) return static_cast<UINT>(-1);
+  const Item& it = m_items[pos];
+  if (it.flags & MF_POPUP) return static_cast<UINT>(-1);
+  return (it.flags & MF_SEPARATOR) ? 0 : it.id;
+}
+
+UINT CMenu::CheckMenuItem(UINT id, UINT check) {
+  for (Item& it : m_items) {
+    if (it.id != id || (it.flags & (MF_POPUP | MF_SEPARATOR))) continue;
+    const UINT old = it.flags & MF_CHECKED;
+    it.flags = (it.flags & ~MF_CHECKED) | (check & MF_CHECKED);
+    return old;
+  }
+  return static_cast<UINT>(-1);
+}
+
+UINT CMenu::EnableMenuItem(UINT id, UINT enable) {
+  for (Item& it : m_items) {
+    if (it.id != id || (it.flags & (MF_POPUP | MF_SEPARATOR))) continue;
+    const UINT old = it.flags & (MF_GRAYED | MF_DISABLED);
+    it.flags = (it.flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
+    return old;
+  }
+  return static_cast<UINT>(-1);
+}
+
+CMenu* CMenu::GetSubMenu(int pos) const {
+  if (pos < 0 || pos >= static_cast<int>(m_items.size())) return nullptr;
+  return (m_items[pos].flags & MF_POPUP) ? m_items[pos].submenu : nullptr;
+}
+
+CMenu::Chooser CMenu::SetChooser(Chooser chooser) {
+  Chooser old = g_chooser;
+  g_chooser = chooser;
+  return old;
+}
+
+BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT) {
+  UINT chosen = 0;
+  if (g_chooser) {
+    chosen = g_chooser(*this);
+  } else {
+    AfxEnsureGuiApp();
+    QMenu qm(owner ? owner->m_hWnd : nullptr);
+    Fill(qm, *this);
+    if (QAction* a = qm.exec(QPoint(x, y))) chosen = a->data().toUInt();
+  }
+  if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
+  if (chosen && owner && !(flags & TPM_NONOTIFY)) owner->PostMessage(WM_COMMAND, chosen, 0);
+  return chosen != 0;
+}

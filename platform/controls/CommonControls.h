@@ -1,0 +1,187 @@
+// The common controls: report list views, scroll bars, spin buttons, tab
+// controls and popup menus.
+#pragma once
+
+#include <vector>
+
+#include "platform/window/Wnd.h"
+
+// Notifications (WM_NOTIFY codes).
+constexpr UINT NM_CLICK = static_cast<UINT>(-2);
+constexpr UINT NM_DBLCLK = static_cast<UINT>(-3);
+constexpr UINT NM_RCLICK = static_cast<UINT>(-5);
+constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
+constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
+constexpr UINT TCN_SELCHANGE = static_cast<UINT>(-551);
+constexpr UINT TCN_SELCHANGING = static_cast<UINT>(-552);
+constexpr UINT UDN_DELTAPOS = static_cast<UINT>(-722);
+
+// Scroll codes of WM_HSCROLL and WM_VSCROLL.
+constexpr UINT SB_LINEUP = 0;
+constexpr UINT SB_LINELEFT = 0;
+constexpr UINT SB_LINEDOWN = 1;
+constexpr UINT SB_LINERIGHT = 1;
+constexpr UINT SB_PAGEUP = 2;
+constexpr UINT SB_PAGEDOWN = 3;
+constexpr UINT SB_THUMBPOSITION = 4;
+constexpr UINT SB_THUMBTRACK = 5;
+constexpr UINT SB_TOP = 6;
+constexpr UINT SB_BOTTOM = 7;
+constexpr UINT SB_ENDSCROLL = 8;
+constexpr DWORD SBS_HORZ = 0x0;
+constexpr DWORD SBS_VERT = 0x1;
+
+constexpr DWORD LVS_REPORT = 0x0001;
+constexpr DWORD LVS_SINGLESEL = 0x0004;
+constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
+constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
+constexpr int LVCFMT_LEFT = 0;
+constexpr int LVCFMT_RIGHT = 1;
+constexpr int LVCFMT_CENTER = 2;
+constexpr UINT LVIS_FOCUSED = 0x0001;
+constexpr UINT LVIS_SELECTED = 0x0002;
+constexpr UINT LVNI_ALL = 0x0000;
+constexpr UINT LVNI_SELECTED = 0x0002;
+constexpr UINT LVHT_ONITEM = 0x000E;
+constexpr UINT LVHT_NOWHERE = 0x0001;
+
+struct NMLISTVIEW {
+  NMHDR hdr;
+  int iItem = -1;
+  int iSubItem = 0;
+  UINT uNewState = 0;
+  UINT uOldState = 0;
+  UINT uChanged = 0;
+  POINT ptAction{0, 0};
+  LPARAM lParam = 0;
+};
+struct NMUPDOWN {
+  NMHDR hdr;
+  int iPos = 0;
+  int iDelta = 0;
+};
+struct LVHITTESTINFO {
+  POINT pt{0, 0};
+  UINT flags = 0;
+  int iItem = -1;
+  int iSubItem = 0;
+};
+
+// A report list view: columns, items with sub-items, item data, selection,
+// hit tests and sorting by the program's comparison.
+class CListCtrl : public CWnd {
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  int InsertColumn(int col, LPCTSTR heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
+  BOOL DeleteColumn(int col);
+  int GetColumnCount() const;
+  int GetColumnWidth(int col) const;
+  BOOL SetColumnWidth(int col, int width);
+  int InsertItem(int item, LPCTSTR text);
+  BOOL SetItemText(int item, int subItem, LPCTSTR text);
+  CString GetItemText(int item, int subItem) const;
+  BOOL SetItemData(int item, DWORD_PTR data);
+  DWORD_PTR GetItemData(int item) const;
+  BOOL DeleteItem(int item);
+  BOOL DeleteAllItems();
+  int GetItemCount() const;
+  BOOL SetItemState(int item, UINT state, UINT mask);
+  UINT GetItemState(int item, UINT mask) const;
+  int GetNextItem(int start, UINT flags) const;
+  int GetSelectedCount() const;
+  BOOL EnsureVisible(int item, BOOL partialOK);
+  BOOL GetItemRect(int item, LPRECT rect, UINT code = 0) const;
+  int HitTest(CPoint pt, UINT* flags = nullptr) const;
+  int HitTest(LVHITTESTINFO* info) const;
+  int GetTopIndex() const;
+  // Sorts the items: compare(data1, data2, param) < 0 puts item 1 first.
+  using CompareFunc = int (*)(LPARAM, LPARAM, LPARAM);
+  BOOL SortItems(CompareFunc compare, DWORD_PTR param);
+};
+
+class CScrollBar : public CWnd {
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  int GetScrollPos() const;
+  int SetScrollPos(int pos, BOOL redraw = TRUE);
+  void SetScrollRange(int minPos, int maxPos, BOOL redraw = TRUE);
+  void GetScrollRange(int* minPos, int* maxPos) const;
+  void SetPageSize(int page);
+};
+
+// An up-down control: steps its buddy's number (or its own position).
+class CSpinButtonCtrl : public CWnd {
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  void SetRange(int lower, int upper);
+  void SetRange32(int lower, int upper) { SetRange(lower, upper); }
+  void GetRange(int& lower, int& upper) const;
+  int SetPos(int pos);
+  int GetPos() const;
+  CWnd* SetBuddy(CWnd* buddy);
+  CWnd* GetBuddy() const;
+  // One step up (+1) or down (-1), as a click on an arrow does.
+  void Step(int delta);
+};
+
+class CTabCtrl : public CWnd {
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  int InsertItem(int item, LPCTSTR text);
+  BOOL DeleteItem(int item);
+  BOOL DeleteAllItems();
+  int GetItemCount() const;
+  int GetCurSel() const;
+  int SetCurSel(int item);
+  CString GetItemText(int item) const;
+  BOOL GetItemRect(int item, LPRECT rect) const;
+};
+
+// Popup menus.
+constexpr UINT MF_STRING = 0x0000;
+constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_DISABLED = 0x0002;
+constexpr UINT MF_CHECKED = 0x0008;
+constexpr UINT MF_POPUP = 0x0010;
+constexpr UINT MF_SEPARATOR = 0x0800;
+constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_BYPOSITION = 0x0400;
+constexpr UINT TPM_LEFTALIGN = 0x0000;
+constexpr UINT TPM_RIGHTBUTTON = 0x0002;
+constexpr UINT TPM_NONOTIFY = 0x0080;
+constexpr UINT TPM_RETURNCMD = 0x0100;
+
+class CMenu {
+ public:
+  CMenu() = default;
+  ~CMenu();
+  CMenu(const CMenu&) = delete;
+  CMenu& operator=(const CMenu&) = delete;
+  BOOL CreatePopupMenu();
+  BOOL DestroyMenu();
+  BOOL AppendMenu(UINT flags, UINT_PTR idOrSubmenu = 0, LPCTSTR text = nullptr);
+  UINT GetMenuItemCount() const { return static_cast<UINT>(m_items.size()); }
+  UINT GetMenuItemID(int pos) const;
+  UINT CheckMenuItem(UINT id, UINT check);
+  UINT EnableMenuItem(UINT id, UINT enable);
+  CMenu* GetSubMenu(int pos) const;
+  // Shows the menu at the screen point. With TPM_RETURNCMD the chosen
+  // command comes back (0 for none); otherwise it is sent to owner as
+  // WM_COMMAND and the result is TRUE when something was chosen.
+  BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT rect = nullptr);
+  // Replaces the interaction (tests choose an item): returns the command.
+  using Chooser = UINT (*)(const CMenu& menu);
+  static Chooser SetChooser(Chooser chooser);
+
+  struct Item {
+    UINT flags;
+    UINT id;
+    CString text;
+    CMenu* submenu;
+  };
+  const std::vector<Item>& Items() const { return m_items; }
+
+ private:
+  BOOL m_bCreated = FALSE;
+  std::vector<Item> m_items;
+};
