@@ -412,6 +412,14 @@ BOOL CListCtrl::SortItems(CompareFunc compare, DWORD_PTR param) {
   return TRUE;
 }
 
+void CListCtrl::ShowItems(BOOL show) {
+  auto* w = As<ReportWidget>(this);
+  if (!w) return;
+  w->viewport()->setVisible(show != 0);
+  w->header()->setVisible(show != 0 && !(GetStyle() & LVS_NOCOLUMNHEADER));
+  w->update();
+}
+
 // --- CScrollBar --------------------------------------------------------------------
 
 BOOL CScrollBar::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {

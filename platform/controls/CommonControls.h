@@ -97,6 +97,8 @@ class CListCtrl : public CWnd {
   // Sorts the items: compare(data1, data2, param) < 0 puts item 1 first.
   using CompareFunc = int (*)(LPARAM, LPARAM, LPARAM);
   BOOL SortItems(CompareFunc compare, DWORD_PTR param);
+  // Hides the items and the header (what the window paints shows instead).
+  void ShowItems(BOOL show);
 };
 
 class CScrollBar : public CWnd {

@@ -52,3 +52,34 @@ TEST(GroupBox, NeverTakesTheFocusOrTheMouseButLeavesItsNeighboursEnabled) {
 }
 
 }  // namespace
+
+#include "controls/PaintListCtrl.h"
+
+namespace {
+
+TEST(PaintListCtrl, ShowsOnlyThePatternWhileDisabled) {
+  AfxEnsureGuiApp();
+  theApp.LoadImageLists();
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "o", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 150), nullptr, 0));
+  CListCtrl plain;
+  ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 180, 120), &owner, 400));
+  plain.InsertColumn(0, "Title", LVCFMT_LEFT, 150);
+  plain.InsertItem(0, "A track that must not show");
+  CPaintListCtrl list;
+  ASSERT_TRUE(list.SubclassDlgItem(400, &owner));
+  list.EnableWindow(FALSE);
+  const QImage disabled = list.m_hWnd->grab().toImage();
+  // Only the pattern: no white item background anywhere inside.
+  int white = 0;
+  for (int y = 2; y < disabled.height() - 2; ++y)
+    for (int x = 2; x < disabled.width() - 2; ++x)
+      if (disabled.pixelColor(x, y) == QColor(255, 255, 255)) ++white;
+  EXPECT_LT(white, disabled.width() * disabled.height() / 20);
+  list.EnableWindow(TRUE);
+  const QImage enabled = list.m_hWnd->grab().toImage();
+  EXPECT_NE(enabled, disabled);
+  EXPECT_EQ(list.GetItemText(0, 0), "A track that must not show");
+}
+
+}  // namespace
