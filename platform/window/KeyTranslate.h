@@ -26,3 +26,6 @@ std::vector<KeyMessage> TranslateKey(QEvent::Type type, int qtKey, Qt::KeyboardM
 
 // Keeps the down state of keys for GetKeyState.
 void NoteKeyState(UINT vk, bool down);
+
+// The modifiers of the key event being dispatched (0 when none is).
+void NoteKeyEventModifiers(Qt::KeyboardModifiers mods);

@@ -11,6 +11,9 @@ namespace {
 
 // Keys held down, by virtual-key code (main thread writes, any thread reads).
 std::array<std::atomic<bool>, 256> g_keyDown{};
+// The modifiers of the key event being dispatched (events that did not come
+// from the window system do not change Qt's own state).
+std::atomic<int> g_eventModifiers{0};
 
 struct KeyMap {
   int qt;
@@ -165,8 +168,12 @@ short StateOf(int vk, Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
 
 short GetKeyState(int virtKey) {
   if (!qGuiApp) return 0;
-  return StateOf(virtKey, QGuiApplication::keyboardModifiers(), QGuiApplication::mouseButtons());
+  const Qt::KeyboardModifiers mods =
+      QGuiApplication::keyboardModifiers() | Qt::KeyboardModifiers(g_eventModifiers.load());
+  return StateOf(virtKey, mods, QGuiApplication::mouseButtons());
 }
+
+void NoteKeyEventModifiers(Qt::KeyboardModifiers mods) { g_eventModifiers = static_cast<int>(mods); }
 
 short GetAsyncKeyState(int virtKey) {
   if (!qGuiApp) return 0;

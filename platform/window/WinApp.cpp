@@ -39,6 +39,10 @@ class KeyFilter : public QObject {
     if (!target) return false;
     auto* ke = static_cast<QKeyEvent*>(e);
     AfxNoteInput();
+    struct Mods {
+      explicit Mods(Qt::KeyboardModifiers m) { NoteKeyEventModifiers(m); }
+      ~Mods() { NoteKeyEventModifiers(Qt::NoModifier); }
+    } mods(ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
     const std::vector<KeyMessage> msgs = TranslateKeyEvent(*ke);
     IWndWidget* b = WndWidgetOf(w);
     const bool ours = b && b->AttachedWnd();

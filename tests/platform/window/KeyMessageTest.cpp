@@ -131,3 +131,44 @@ TEST(KeyMessages, APreTranslatingParentCanTakeAKeyAndItsCharacter) {
 }
 
 }  // namespace
+
+#include "platform/window/Accelerator.h"
+
+namespace {
+
+// A frame that turns its accelerators into commands before the focus sees them.
+class FrameWnd : public CWnd {
+ public:
+  CAcceleratorTable accel;
+  std::vector<UINT> commands;
+  FrameWnd() {
+    static const ACCEL table[] = {{FVIRTKEY | FCONTROL, 'Z', 57643}, {FVIRTKEY | FCONTROL, 'Y', 57644},
+                                  {FVIRTKEY, VK_DELETE, 32800}, {FVIRTKEY | FCONTROL | FSHIFT, 'S', 32801}};
+    accel.Create(table, 4);
+    MapCommandRange(32000, 60000, [this](UINT id) { commands.push_back(id); });
+  }
+  BOOL PreTranslateMessage(MSG* msg) override { return accel.Translate(this, msg); }
+};
+
+TEST(Accelerators, BecomeCommandsAndTheKeyGoesNoFurther) {
+  EnsureTestApp();
+  FrameWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, nullptr, "f", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
+  KeyWnd view;
+  ASSERT_TRUE(view.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &frame, 1));
+  auto press = [&](int key, Qt::KeyboardModifiers mods, const char* text) {
+    QKeyEvent e(QEvent::KeyPress, key, mods, text);
+    QCoreApplication::sendEvent(view.m_hWnd, &e);
+  };
+  press(Qt::Key_Z, Qt::ControlModifier, "\x1a");
+  press(Qt::Key_Delete, Qt::NoModifier, "");
+  press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, "\x13");
+  press(Qt::Key_S, Qt::ControlModifier, "\x13");  // not in the table
+  press(Qt::Key_Z, Qt::NoModifier, "z");           // a plain letter
+  EXPECT_EQ(frame.commands, (std::vector<UINT>{57643, 32800, 32801}));
+  const std::vector<std::pair<UINT, UINT>> expected = {{WM_KEYDOWN, 'S'}, {WM_CHAR, 19}, {WM_KEYDOWN, 'Z'}, {WM_CHAR, 'z'}};
+  EXPECT_EQ(view.log, expected);
+  EXPECT_EQ(GetKeyState(VK_CONTROL), 0);
+}
+
+}  // namespace
