@@ -7,7 +7,20 @@ CTavrel6App theApp;
 
 CTavrel6App::CTavrel6App() : CWinApp("Vinacle") {}
 
-CTavrel6App::~CTavrel6App() { FreePatterns(); }
+// The shared objects are freed by ExitInstance: the drawing platform's own
+// tables may be gone by the time a global object is destroyed.
+CTavrel6App::~CTavrel6App() = default;
+
+void CTavrel6App::FreeSharedResources() {
+  FreePatterns();
+  m_bmpPattern[0].DeleteObject();
+  m_bmpPattern[1].DeleteObject();
+  m_imlDialog.DeleteImageList();
+  m_imlTools.DeleteImageList();
+  m_imgBarMark.DeleteImageList();
+  m_fontUI.DeleteObject();
+  m_fontDialog.DeleteObject();
+}
 
 void CTavrel6App::FreePatterns() {
   for (int i = 0; i < 3; ++i) {
@@ -28,7 +41,7 @@ BOOL CTavrel6App::InitInstance() {
 }
 
 int CTavrel6App::ExitInstance() {
-  FreePatterns();
+  FreeSharedResources();
   return CWinApp::ExitInstance();
 }
 

@@ -22,6 +22,9 @@ class CTavrel6App : public CWinApp {
   void LoadImageLists();
   void CreateUIFonts();
   void SetHelpFilePath();
+  // Frees the fonts, image lists and patterns (at exit, before the drawing
+  // platform goes; after it the members are empty).
+  void FreeSharedResources();
 
   // Fills rect with background pattern 1 or 2 tiled from origin (falls back
   // to grey 185 without patterns). Safe from worker threads.
