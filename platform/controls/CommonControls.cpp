@@ -401,13 +401,18 @@ BOOL CListCtrl::SortItems(CompareFunc compare, DWORD_PTR param) {
   auto* w = As<ReportWidget>(this);
   if (!w || !compare) return FALSE;
   w->quiet = true;
-  std::vector<QTreeWidgetItem*> items;
-  while (w->topLevelItemCount()) items.push_back(w->takeTopLevelItem(0));
+  // Stable: equal items keep their order (the index breaks ties).
+  std::vector<std::pair<QTreeWidgetItem*, int>> items;
+  while (w->topLevelItemCount()) {
+    const int index = static_cast<int>(items.size());
+    items.emplace_back(w->takeTopLevelItem(0), index);
+  }
   auto data = [](QTreeWidgetItem* it) { return static_cast<LPARAM>(it->data(0, Qt::UserRole).value<qulonglong>()); };
-  std::stable_sort(items.begin(), items.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-    return compare(data(a), data(b), static_cast<LPARAM>(param)) < 0;
+  std::sort(items.begin(), items.end(), [&](const auto& a, const auto& b) {
+    const int c = compare(data(a.first), data(b.first), static_cast<LPARAM>(param));
+    return c != 0 ? c < 0 : a.second < b.second;
   });
-  for (QTreeWidgetItem* it : items) w->addTopLevelItem(it);
+  for (auto& [it, index] : items) w->addTopLevelItem(it);
   w->quiet = false;
   return TRUE;
 }
