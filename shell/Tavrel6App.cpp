@@ -33,8 +33,11 @@ void CTavrel6App::FreePatterns() {
 }
 
 BOOL CTavrel6App::InitInstance() {
+  // The steps of the start-up that the shared windows need; the main frame
+  // and the document come with the application shell.
   RegisterProgramResources();
   LoadImageLists();
+  SetRegistryKey("Vinacle");
   SetHelpFilePath();
   CreateUIFonts();
   return FALSE;

@@ -1,6 +1,7 @@
 // The icon button: image placement, setters, hover and toggles.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <string>
@@ -118,6 +119,29 @@ TEST_F(HoverTest, AToggleFlipsOnEachClickAndTheParentHearsOfIt) {
   ASSERT_TRUE(drawn.Create("D", WS_CHILD | BS_OWNERDRAW, CRect(0, 0, 50, 20), &owner, 79));
   drawn.PreSubclassWindow();
   EXPECT_EQ(drawn.m_bIsCheckBox, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IconButton, DisablingTheFocusedButtonMovesTheFocusToTheNextTabStop) {
+  AfxEnsureGuiApp();
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+  CIconButton first, second;
+  ASSERT_TRUE(first.Create("1", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 50, 20), &parent, 81));
+  ASSERT_TRUE(second.Create("2", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(60, 0, 110, 20), &parent, 82));
+  first.PreSubclassWindow();
+  second.PreSubclassWindow();
+  parent.m_hWnd->activateWindow();
+  QApplication::setActiveWindow(parent.m_hWnd);
+  first.SetFocus();
+  ASSERT_EQ(CWnd::GetFocus(), &first);
+  first.m_bHover = 1;
+  first.EnableWindow(FALSE);
+  EXPECT_EQ(CWnd::GetFocus(), &second);
+  EXPECT_EQ(first.m_bHover, 0);
 }
 
 }  // namespace
