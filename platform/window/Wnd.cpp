@@ -175,8 +175,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
   }
   if (child) w->setGeometry(cs.x, cs.y, std::max(0, cs.cx), std::max(0, cs.cy));
   else {
-    w->move(cs.x, cs.y);
-    w->resize(std::max(1, cs.cx), std::max(1, cs.cy));
+    w->setGeometry(cs.x, cs.y, std::max(1, cs.cx), std::max(1, cs.cy));
   }
   ApplyControlStyle(w, style);
   if (style & WS_DISABLED) w->setEnabled(false);
@@ -327,7 +326,9 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
   QWidget* w = m_hWnd;
   if (!w) return FALSE;
   if (!(flags & SWP_NOMOVE)) {
-    if (w->isWindow()) w->move(x, y);
+    // A top-level window is placed by its client area (its frame is the
+    // desktop's), as its window rectangle is measured.
+    if (w->isWindow()) w->setGeometry(QRect(QPoint(x, y), w->size()));
     else w->move(x, y);
   }
   if (!(flags & SWP_NOSIZE)) {

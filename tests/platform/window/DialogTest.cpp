@@ -189,3 +189,25 @@ TEST(DialogControls, OwnerDrawnListBoxesAskForVariableHeights) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DialogTemplates, ADialogThatDoesNotPlaceItselfIsCentredOverItsOwner) {
+  EnsureTestApp();
+  RegisterTestTemplate();
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, CRect(100, 80, 700, 480), nullptr, 0));
+  CRect ownerRect;
+  owner.GetWindowRect(&ownerRect);
+  CDialog dlg(kTestDialog, &owner);
+  CRect seen;
+  QTimer::singleShot(0, [&] {
+    dlg.GetWindowRect(&seen);
+    dlg.EndDialog(IDOK);
+  });
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_NEAR(seen.CenterPoint().x, ownerRect.CenterPoint().x, 1);
+  EXPECT_NEAR(seen.CenterPoint().y, ownerRect.CenterPoint().y, 1);
+}
+
+}  // namespace
