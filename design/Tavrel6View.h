@@ -10,6 +10,8 @@
 #include "design/AlbumInfo.h"
 #include "design/LabelDim.h"
 #include "design/RichChild.h"
+#include "design/ViewGeometry.h"
+#include "design/ViewShell.h"
 #include "platform/Core.h"
 
 class CDesignHost;
@@ -110,10 +112,81 @@ class CTavrel6View : public CItemContext {
   int m_nOldImageNumber = 0;
   CAlbumInfo m_albumInfo;
 
+  // ---- Parts shown, geometry and zoom (ViewPages.cpp, ViewGeometry.cpp) ----
+  // The window side; a CNoViewShell of the view's own until one is set.
+  void SetViewShell(CViewShell* shell) { m_pShell = shell ? shell : &m_noShell; }
+  CViewShell& Shell() { return *m_pShell; }
+
+  void ApplyTemplate(BOOL bCheckPrintOnCD);
+  // Moves and sizes a "Cover" item; the items of its part follow.
+  void SetPartRect(CRichChild* cover, int left, int top, int width, int height);
+  void ShowPage(const CString& partName);
+  // Makes a part item current: selected, its part and sheet the view's.
+  void SelectPart(const CString& name);
+  void OnViewFrontCover();
+  void OnViewBackCover();
+  void OnViewDisc1();
+  void OnViewDisc2();
+  void OnViewGuides();
+  void OnLayoutChangeLabelTemplate();
+  void OnTemplateChanged();
+
+  void InitViewMetrics(int logPixelsX, int logPixelsY);
+  CViewMetrics Metrics();
+  void ClientToMil(RECT& rect, BOOL bScroll);
+  void ClientPointToMil(POINT& point, BOOL bScroll);
+  void ScreenToMil(RECT& rect);
+  void ScreenPointToMil(POINT& point);
+  void MilPointToScreen(POINT& point);
+  void MilToDevice(RECT& rect);
+  void MilToClient(RECT& rect, BOOL bZoom, BOOL bScroll);
+  void MilPointToClient(POINT& point, BOOL bZoom, BOOL bScroll);
+  CRect GetViewRect();
+  CRect GetViewScreenRect();
+  // The rectangle of an item in client pixels (a disc's square), with or
+  // without the scroll position.
+  CRect GetItemClientRect(CRichChild* item, BOOL bScroll);
+  void OnViewZoomIn();
+  void OnViewZoomOut();
+  void UpdateScrollSizes();
+  void PlacePage();
+  void ZoomToFit();
+  void CenterOnPage(BOOL bZoomToFit, BOOL bPickNearest);
+  void SelectNearestPart(const RECT& rect);
+  void OnSize();
+  // The page bitmap size limit of the current part.
+  SIZE PageLimit(const CString& part) const;
+  // Page rendering (RenderPages.cpp).
+  void RenderPages(int pass);
+  void EmptyDiscRegions();
+
+  CString m_strMouseMode;
+  float m_fMilsPerPixelX = 1000.0f / 96;
+  float m_fMilsPerPixelY = 1000.0f / 96;
+  int m_nLogPixelsX = 96;
+  int m_nLogPixelsY = 96;
+  int m_nLastDiscPageWidth = 8500;
+  BYTE m_bWaitCursor = 1;
+  POINT m_ptPageOffset{0, 0};
+  BYTE m_bSkipPaint = 0;
+  RECT m_rcSheet{0, 0, 0, 0};
+  SIZE m_sizeBack{1500, 1095};
+  SIZE m_sizeFront{1800, 1078};
+  SIZE m_sizeDisc{1080, 1080};
+  BYTE m_bBlitOnly = 0;
+  BYTE m_bPageShown = 0;
+  SIZE m_sizeMargin{17, 17};
+  RECT m_rcVScrollBar{0, 0, 17, 100};
+  RECT m_rcHScrollBar{0, 0, 100, 17};
+
  private:
   BOOL ReadTemplatesFrom(const CString& path, BOOL bEmptyIsMissing);
   void RepairTemplates();
 
   CDesignHost* m_pHost;
   CUndoRecorder* m_pUndoRecorder = nullptr;
+
+  // ---- Window side of the rendering ----
+  CNoViewShell m_noShell;
+  CViewShell* m_pShell = &m_noShell;
 };
