@@ -10,6 +10,7 @@
 #include "design/AlbumInfo.h"
 #include "design/LabelDim.h"
 #include "design/RichChild.h"
+#include "design/TextMeasurer.h"
 #include "design/ViewGeometry.h"
 #include "design/ViewShell.h"
 #include "platform/Core.h"
@@ -159,6 +160,25 @@ class CTavrel6View : public CItemContext {
   // Page rendering (RenderPages.cpp).
   void RenderPages(int pass);
   void EmptyDiscRegions();
+
+  // ---- Text and track-list layout (TextLayout.cpp, TrackLayout.cpp) ----
+  // Lengths are thousandths of an inch relative to the item's part, in the
+  // unturned layout frame; measurer stands for the scratch device context.
+  void SetTextMeasurer(CTextMeasurer* measurer) { m_pMeasurer = measurer; }
+  void MeasureItem(CRichChild* item);
+  void LayoutText(CRichChild* item, CTextMeasurer& measurer, int left, int top, int right, int bottom);
+  void FinishTextLine(CRichChild* item, int lineHeight, int first, int last, int maxDescent);
+  void GetDiscChord(CRichChild* item, int y, int lineHeight, int left, int top, int right, int bottom, int radius,
+                    int hole, int margin, int& x1, int& x2, int& x3, int& x4);
+  // alignment: the word to use instead of the item's (two-column lists).
+  void AlignTextLine(CRichChild* item, int left, int top, int right, int bottom, int first, int end,
+                     const CString* alignment = nullptr);
+  static void RotateCharRect(RECT& rect, int escapement, int extent, BOOL bReverse);
+  static int EscapementOf(const CString& angle);
+  void IndexTrackCells(CRichChild* item);
+  void LayoutTrackList(CRichChild* item, CTextMeasurer& measurer, int left, int top, int right, int bottom);
+  void LayoutTrackTable(CRichChild* item, CTextMeasurer& measurer, int left, int top, int right, int bottom);
+  CTextMeasurer* m_pMeasurer = nullptr;
 
   CString m_strMouseMode;
   float m_fMilsPerPixelX = 1000.0f / 96;
