@@ -349,6 +349,7 @@ void CTavrel6View::LayoutText(CRichChild* item, CTextMeasurer& measurer, int L, 
         step = 20;
         ranges();
         lineW = 0;
+        lineH = 0;
         retried = false;
         firstLine = false;
         lineStart = p + 1;
