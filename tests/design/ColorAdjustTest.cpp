@@ -138,3 +138,53 @@ TEST(ColorAdjust, RowsTouchOnlyTheBoxAndNeverTheFiller) {
 }
 
 }  // namespace
+
+#include "design/ImageAdjust.h"
+#include "platform/image/xImage.h"
+
+namespace {
+
+TEST(ImageAdjust, TrueColourPictureAndSelection) {
+  CxImage image;
+  ASSERT_NE(image.Create(5, 3, 24), nullptr);
+  for (long y = 0; y < 3; ++y)
+    for (long x = 0; x < 5; ++x) image.SetPixelColor(x, y, RGB(128, 128, 128));
+  CxImage copy(image);
+  ASSERT_TRUE(AdjustHSLInto(image, 0, 0, 100, ColorTables(), copy));
+  EXPECT_EQ(copy.GetPixelColor(4, 2).rgbRed, 255);
+  EXPECT_EQ(image.GetPixelColor(4, 2).rgbRed, 128) << "the source stays";
+
+  // Only the selection box (x 1..2, y from the top 0..1) changes.
+  image.SelectionAddRect(RECT{1, 0, 3, 2});
+  ASSERT_TRUE(AdjustHSL(image, 0, 100, 0, ColorTables()));
+  for (long y = 0; y < 3; ++y)
+    for (long x = 0; x < 5; ++x) {
+      const RGBQUAD c = image.GetPixelColor(x, y, false);
+      const bool inside = x >= 1 && x < 3 && y < 2;
+      // Saturated grey takes the blue tint of the earlier release.
+      EXPECT_EQ(c.rgbBlue, inside ? 146 : 128) << x << "," << y;
+      EXPECT_EQ(c.rgbRed, inside ? 108 : 128) << x << "," << y;
+    }
+
+  CxImage other;
+  other.Create(4, 3, 24);
+  EXPECT_FALSE(AdjustHSLInto(image, 10, 0, 0, ColorTables(), other)) << "sizes differ";
+  CxImage empty;
+  EXPECT_FALSE(AdjustHSL(empty, 10, 0, 0, ColorTables()));
+}
+
+TEST(ImageAdjust, PalettePicture) {
+  CxImage image;
+  ASSERT_NE(image.Create(2, 2, 8), nullptr);
+  image.SetPaletteColor(0, 255, 0, 0);
+  image.SetPixelIndex(0, 0, 0);
+  ASSERT_TRUE(AdjustHSL(image, 30, 0, 0, ColorTables()));
+  BYTE r, g, b;
+  image.GetPaletteColor(0, &r, &g, &b);
+  EXPECT_EQ(r, 255);
+  EXPECT_EQ(g, 127);
+  EXPECT_EQ(b, 0);
+  EXPECT_EQ(image.GetPixelIndex(0, 0), 0) << "pixels keep their index";
+}
+
+}  // namespace
