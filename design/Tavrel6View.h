@@ -5,9 +5,12 @@
 // and input are added by the rendering and editing code.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "design/AlbumInfo.h"
+#include "design/DCTextMeasurer.h"
 #include "design/LabelDim.h"
 #include "design/RichChild.h"
 #include "design/TextMeasurer.h"
@@ -179,6 +182,45 @@ class CTavrel6View : public CItemContext {
   void LayoutTrackList(CRichChild* item, CTextMeasurer& measurer, int left, int top, int right, int bottom);
   void LayoutTrackTable(CRichChild* item, CTextMeasurer& measurer, int left, int top, int right, int bottom);
   CTextMeasurer* m_pMeasurer = nullptr;
+  CTextMeasurer& Measurer() { return m_pMeasurer ? *m_pMeasurer : m_dcMeasurer; }
+
+  // ---- Page bitmaps and rendering (RenderPages.cpp, RenderPage.cpp,
+  // DrawImageItem.cpp, DrawTextItem.cpp, DiscRegions.cpp) ----
+  // Makes the page bitmaps, strips and their DCs at the resolution of
+  // screen (the screen's when null); FALSE when they could not be made.
+  BOOL CreatePageBitmaps(CDC* screen = nullptr);
+  // The page DC of a part ("Front Cover", "Back Cover", "Disc 1", "Disc 2").
+  CDC* PageDC(const CString& part);
+  void DrawGridDots(CRichChild* part);
+  void DrawXorFrame(CDC* dc, CRect rect);
+  // A new bitmap of one part (0 front, 1 back, 2 disc 1, 3 disc 2) at a
+  // resolution code; the caller owns it. Null when nothing could be drawn.
+  CBitmap* RenderPage(int part, int resolution, int borders, int overlap, COLORREF fill, int margin);
+  void DrawImageItem(CRichChild* item, CDC* dc, RECT rect, int bleed, BOOL cached);
+  BOOL HasDiscBackground(CRichChild* disc);
+  void DrawDiscRing(CRichChild* disc, CDC* page, BOOL margin, BOOL invert);
+  void OutlineRegion(CRgn* region, BOOL inside);
+  void DrawTextItem(CRichChild* item, CDC* dc, int dx, int dy, int windowExtX, int windowExtY, int viewportExtX,
+                    int viewportExtY);
+  // Forgets the screen picture kept for an item (after its colours change).
+  void ForgetImageCache(CRichChild* item);
+
+  std::unique_ptr<CBitmap> m_pbmFront, m_pbmBack, m_pbmDisc1, m_pbmDisc2;
+  std::unique_ptr<CBitmap> m_pbmWhiteV, m_pbmWhiteH, m_pbmAntsV, m_pbmAntsH;
+  std::unique_ptr<CDC> m_pdcBack, m_pdcFront, m_pdcDisc1, m_pdcDisc2;
+  std::unique_ptr<CDC> m_pdcWhiteV, m_pdcWhiteH, m_pdcAntsH, m_pdcAntsV;
+  // Margin circles and edge circles of each disc (each disc has its own).
+  CRgn m_rgnMargin1, m_rgnMargin2;
+  CRgn m_rgnDiscEdge1, m_rgnDiscEdge2;
+  // The size and colours the screen picture of each image item was made
+  // with (the picture itself is the item's m_pScaledImage).
+  struct CImageCacheKey {
+    const void* image = nullptr;
+    int hue = 0, saturation = 0, lightness = 0, width = 0, height = 0;
+    bool operator==(const CImageCacheKey&) const = default;
+  };
+  std::map<const CRichChild*, CImageCacheKey> m_imageCacheKeys;
+  CDCTextMeasurer m_dcMeasurer;
 
   CString m_strMouseMode;
   float m_fMilsPerPixelX = 1000.0f / 96;

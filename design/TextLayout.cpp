@@ -28,7 +28,7 @@ void CTavrel6View::RotateCharRect(RECT& r, int escapement, int a, BOOL bReverse)
 
 void CTavrel6View::MeasureItem(CRichChild* item) {
   RunGuarded(1079, [&] {
-    if (!item || !item->IsTextKind() || item->m_arCharRects.GetSize() > 0 || !m_pMeasurer) return;
+    if (!item || !item->IsTextKind() || item->m_arCharRects.GetSize() > 0) return;
     CRichChild* part = FindItem(item->m_strPart);
     CRichChild* disc = FindItem("Disc 1");
     if (!part || !disc) return;
@@ -39,13 +39,13 @@ void CTavrel6View::MeasureItem(CRichChild* item) {
     const int a = disc->m_nWidth;
     RotateCharRect(r, escapement, a, TRUE);
     if (item->m_strKind == "Text") {
-      LayoutText(item, *m_pMeasurer, r.left, r.top, r.right, r.bottom);
+      LayoutText(item, Measurer(), r.left, r.top, r.right, r.bottom);
     } else {
       IndexTrackCells(item);
       if (item->m_strTextLayout == "Table Format")
-        LayoutTrackTable(item, *m_pMeasurer, r.left, r.top, r.right, r.bottom);
+        LayoutTrackTable(item, Measurer(), r.left, r.top, r.right, r.bottom);
       else
-        LayoutTrackList(item, *m_pMeasurer, r.left, r.top, r.right, r.bottom);
+        LayoutTrackList(item, Measurer(), r.left, r.top, r.right, r.bottom);
     }
     if (escapement != 0) {
       for (void* p : item->m_arCharBoxes) RotateCharRect(*static_cast<RECT*>(p), escapement, a, FALSE);
