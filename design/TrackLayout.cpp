@@ -440,7 +440,7 @@ void CTavrel6View::LayoutTrackTable(CRichChild* item, CTextMeasurer& measurer, i
     // Places the measured characters; FALSE when the height ran out.
     int lowestBottom = T;
     auto place = [&](bool checkFit) {
-      const int titleLeft = L + widestNumber, titleRight = R - widestTime;
+      const int titleLeft = L + widestNumber;
       int rowTop = T;
       int cell = 1;
       INT_PTR lineStart = 0;
