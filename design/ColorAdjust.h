@@ -17,7 +17,11 @@ struct CColorTables {
 
   CColorTables() { Build(); }
   void Build();
+  // The block as the image class's colour operations take it.
+  const int* Data() const { return reinterpret_cast<const int*>(this); }
+  static const CColorTables& From(const int* data) { return *reinterpret_cast<const CColorTables*>(data); }
 };
+static_assert(sizeof(CColorTables) == (511 + 256 + 101 + 101 * 201 + 201) * 4, "the tables are one block");
 
 // The tables the program shares (built on first use, read-only afterwards).
 const CColorTables& ColorTables();

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "design/ImageAdjust.h"
-#include "design/ImageDraw.h"
 #include "design/Tavrel6View.h"
 #include "platform/image/xImage.h"
 
@@ -117,10 +116,10 @@ void CTavrel6View::DrawImageItem(CRichChild* item, CDC* dc, RECT rect, int bleed
       return;
     }
     if (!change) {
-      Draw2(*picture, dc->GetSafeHdc(), rect);
+      picture->Draw2(dc->GetSafeHdc(), rect);
       return;
     }
     if (AdjustHSLInto(*picture, hue, saturation, lightness, ColorTables(), AdjustedCopy(item)))
-      Draw2(*item->m_pAdjustedImage, dc->GetSafeHdc(), rect);
+      item->m_pAdjustedImage->Draw2(dc->GetSafeHdc(), rect);
   });
 }

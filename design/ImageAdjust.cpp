@@ -42,3 +42,23 @@ BOOL AdjustHSLInto(const CxImage& source, int hue, int saturation, int lightness
                    CxImage& destination) {
   return Adjust(source, destination, hue, saturation, lightness, tables);
 }
+
+// The image class's colour operations; tables is the block of CColorTables
+// (null: the program's shared tables).
+namespace {
+const CColorTables& TablesOf(const int* tables) { return tables ? CColorTables::From(tables) : ColorTables(); }
+}  // namespace
+
+void CxImage::RgbToHsl(int* r, int* g, int* b, int* h, int* s, int* l, const int* tables) {
+  ::RgbToHsl(*r, *g, *b, h, s, l, TablesOf(tables));
+}
+
+void CxImage::HslToRgb(int* h, int* s, int* l, int* r, int* g, int* b) { ::HslToRgb(*h, *s, *l, r, g, b); }
+
+BOOL CxImage::AdjustHSL(int hue, int saturation, int lightness, const int* tables) {
+  return ::AdjustHSL(*this, hue, saturation, lightness, TablesOf(tables));
+}
+
+BOOL CxImage::AdjustHSLInto(int hue, int saturation, int lightness, const int* tables, CxImage* dst) {
+  return dst ? ::AdjustHSLInto(*this, hue, saturation, lightness, TablesOf(tables), *dst) : FALSE;
+}

@@ -188,3 +188,24 @@ TEST(ImageAdjust, PalettePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImageAdjust, TheImageClassOperationsTakeTheTableBlock) {
+  CxImage image;
+  image.Create(2, 2, 24);
+  image.SetPixelColor(0, 0, RGB(128, 128, 128));
+  ASSERT_TRUE(image.AdjustHSL(0, 0, 100, ColorTables().Data()));
+  EXPECT_EQ(image.GetPixelColor(0, 0).rgbRed, 255);
+  CxImage copy(image);
+  EXPECT_FALSE(image.AdjustHSLInto(10, 0, 0, ColorTables().Data(), nullptr));
+  int r = 255, g = 0, b = 0, h, s, l;
+  image.RgbToHsl(&r, &g, &b, &h, &s, &l, ColorTables().Data());
+  EXPECT_EQ(h, 0);
+  EXPECT_EQ(s, 100);
+  h = 30;
+  image.HslToRgb(&h, &s, &l, &r, &g, &b);
+  EXPECT_EQ(g, 127);
+}
+
+}  // namespace

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "RenderTestSupport.h"
-#include "design/ImageDraw.h"
 
 using rendertest::RenderFixture;
 
@@ -19,7 +18,7 @@ const char* Folder() { return std::getenv("VINACLE_RENDER_DIR"); }
 void Save(CBitmap* bitmap, const std::string& name) {
   ASSERT_TRUE(bitmap) << name;
   CxImage image;
-  ASSERT_TRUE(CreateFromHBITMAP(image, bitmap->GetSafeHandle(), nullptr, TRUE)) << name;
+  ASSERT_TRUE(image.CreateFromHBITMAP(bitmap->GetSafeHandle(), nullptr, TRUE)) << name;
   const std::string path = std::string(Folder()) + "/" + name + ".png";
   EXPECT_TRUE(image.Save(path.c_str(), CXIMAGE_FORMAT_PNG)) << path;
   delete bitmap;

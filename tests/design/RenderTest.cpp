@@ -254,3 +254,28 @@ TEST(RenderPages, InvertingTwiceRestores) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PictureDraw, TransparentColourKeepsTheDestination) {
+  gdi::EnsureGuiApplication();
+  CxImage* picture = rendertest::SolidPicture(4, 4, RGB(0, 0, 255));
+  picture->SetPixelColor(0, 0, RGB(255, 0, 255));
+  RGBQUAD key{255, 0, 255, 0};
+  picture->SetTransColor(key);
+  picture->SetTransIndex(0);
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CBitmap bm;
+  bm.CreateCompatibleBitmap(&dc, 40, 40);
+  CBitmap* old = dc.SelectObject(&bm);
+  dc.FillSolidRect(0, 0, 40, 40, RGB(0, 200, 0));
+  EXPECT_EQ(picture->Draw2(dc.GetSafeHdc(), RECT{0, 0, 40, 40}), 1);
+  EXPECT_EQ(dc.GetPixel(3, 3), RGB(0, 200, 0)) << "the transparent pixel";
+  EXPECT_EQ(dc.GetPixel(30, 30), RGB(0, 0, 255));
+  EXPECT_EQ(picture->Draw2(dc.GetSafeHdc(), 0, 0, 0, 10), 0);
+  dc.SelectObject(old);
+  delete picture;
+}
+
+}  // namespace
