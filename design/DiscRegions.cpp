@@ -52,17 +52,19 @@ void CTavrel6View::DrawDiscRing(CRichChild* disc, CDC* page, BOOL margin, BOOL i
     const bool second = disc->m_strName != "Disc 1";
     CRgn& cache = margin ? (second ? m_rgnMargin2 : m_rgnMargin1) : (second ? m_rgnDiscEdge2 : m_rgnDiscEdge1);
     if (!cache.GetSafeHandle()) {
-      int p = 0;
+      // The margin in pixels, per axis (screens may have non-square pixels).
+      int p = 0, q = 0;
       if (margin) {
         const int m = disc->m_nTextMargin;
         if (m == 0) return;
         p = geometry::MilToPixel(m, m_fMilsPerPixelX, z, true);
+        q = geometry::MilToPixel(m, m_fMilsPerPixelY, z, true);
       }
       CRect outer(disc->GetDeviceRect(FALSE, 0, lpx, lpy, static_cast<float>(z), 0, 0));
       CRect inner(disc->GetDeviceRect(TRUE, 0, lpx, lpy, static_cast<float>(z), 0, 0));
       const int ox = outer.left, oy = outer.top;
-      outer = CRect(outer.left - ox + p, outer.top - oy + p, outer.right - ox - p, outer.bottom - oy - p);
-      inner = CRect(inner.left - ox - p, inner.top - oy - p, inner.right - ox + p, inner.bottom - oy + p);
+      outer = CRect(outer.left - ox + p, outer.top - oy + q, outer.right - ox - p, outer.bottom - oy - q);
+      inner = CRect(inner.left - ox - p, inner.top - oy - q, inner.right - ox + p, inner.bottom - oy + q);
       CRgn a, b;
       a.CreateEllipticRgnIndirect(&outer);
       OutlineRegion(&a, TRUE);

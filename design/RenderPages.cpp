@@ -88,7 +88,10 @@ CDC* CTavrel6View::PageDC(const CString& part) {
 
 void CTavrel6View::DrawXorFrame(CDC* dc, CRect rect) {
   RunGuarded(111, [&] {
-    if (rect.IsRectEmpty() || !dc) return;
+    if (rect.IsRectEmpty()) return;
+    const bool window = !dc;
+    if (window) dc = m_pShell->GetBackBufferDC();
+    if (!dc) return;
     const int l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
     // Each border pixel of (l - 1, t - 1, r, b) is inverted exactly once.
     if (m_pdcWhiteH && m_pdcWhiteV) {
@@ -100,6 +103,7 @@ void CTavrel6View::DrawXorFrame(CDC* dc, CRect rect) {
       const RECT rows[4] = {{l, t - 1, r, t}, {l - 1, b, r + 1, b + 1}, {l - 1, t - 1, l, b}, {r, t - 1, r + 1, b}};
       for (const RECT& row : rows) dc->InvertRect(&row);
     }
+    if (window) m_pShell->UpdateRect(CRect(l - 1, t - 1, r + 1, b + 1));
   });
 }
 

@@ -7,6 +7,8 @@
 
 #include "platform/Core.h"
 
+class CDC;
+
 class CRichChild;
 
 class CViewShell {
@@ -28,6 +30,10 @@ class CViewShell {
   virtual void HideScrollBars() = 0;
   virtual void Invalidate() = 0;
   virtual void SetFocusToView() {}
+  // The DC of the view's back buffer for drawing outside a paint (inverted
+  // frames), null without a window; UpdateRect asks for that area to be shown.
+  virtual CDC* GetBackBufferDC() { return nullptr; }
+  virtual void UpdateRect(const CRect& /*rect*/) {}
   virtual void BeginWaitCursor() {}
   virtual void EndWaitCursor() {}
   // The docked panels' resize state for PlacePage. kind 1: the Text Editor

@@ -279,3 +279,53 @@ TEST(PictureDraw, TransparentColourKeepsTheDestination) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RenderPages, MarginCirclesWithTheGuides) {
+  RenderFixture f;
+  f.view.m_nZoom = 10;
+  f.shell.m_bGuides = TRUE;
+  Pixels page = f.Page("Disc 1");
+  const int side = 4625 * 96 / 1000;
+  const int p = 50 * 96 / 1000;  // the margin of 50 in pixels
+  EXPECT_EQ(page.At(side / 2, p), RGB(70, 129, 129));
+  EXPECT_EQ(page.At(side / 2, p + 2), RGB(255, 255, 255));
+  f.view.FindItem("Disc 1")->m_nTextMargin = 0;
+  f.view.EmptyDiscRegions();
+  Pixels none = f.Page("Disc 1");
+  EXPECT_EQ(none.At(side / 2, p), RGB(255, 255, 255)) << "no margin, no margin circles";
+}
+
+class BackBufferShell : public CNoViewShell {
+ public:
+  BackBufferShell() {
+    dc.CreateCompatibleDC(nullptr);
+    bm.CreateCompatibleBitmap(&dc, 100, 100);
+    old = dc.SelectObject(&bm);
+    dc.FillSolidRect(0, 0, 100, 100, RGB(255, 255, 255));
+  }
+  ~BackBufferShell() override { dc.SelectObject(old); }
+  CDC* GetBackBufferDC() override { return &dc; }
+  void UpdateRect(const CRect& r) override { updated = r; }
+  CDC dc;
+  CBitmap bm;
+  CBitmap* old = nullptr;
+  CRect updated;
+};
+
+TEST(RenderPages, FrameOnTheWindowGoesToItsBackBuffer) {
+  RenderFixture f;
+  BackBufferShell window;
+  f.view.SetViewShell(&window);
+  f.view.DrawXorFrame(nullptr, CRect(10, 10, 20, 30));
+  EXPECT_EQ(window.dc.GetPixel(9, 9), RGB(0, 0, 0));
+  EXPECT_EQ(window.dc.GetPixel(20, 30), RGB(0, 0, 0));
+  EXPECT_EQ(window.dc.GetPixel(15, 15), RGB(255, 255, 255));
+  EXPECT_EQ(window.updated, CRect(9, 9, 21, 31));
+  f.view.DrawXorFrame(nullptr, CRect(10, 10, 20, 30));
+  EXPECT_EQ(window.dc.GetPixel(9, 9), RGB(255, 255, 255));
+  f.view.SetViewShell(nullptr);
+}
+
+}  // namespace
