@@ -160,6 +160,8 @@ void CTavrel6View::LayoutTrackList(CRichChild* item, CTextMeasurer& measurer, in
       INT_PTR brk = -1, lineStart = 0;
       bool firstLine = true, retried = false, allPlaced = n == 0, failed = false;
       int savedFirstY = -1;
+      bool waiting = false, secondColumn = false;
+      int restarts = 0;
       int x1, x2, x3, x4;
       auto ranges = [&] { GetDiscChord(item, y, lineH, L, T, R, B, radius, hole, margin, x1, x2, x3, x4); };
       auto overBand = [&] {
@@ -258,33 +260,67 @@ void CTavrel6View::LayoutTrackList(CRichChild* item, CTextMeasurer& measurer, in
           continue;
         }
         if (brk < lineStart) {
-          if (autoFit && (twoColumns || !discAutoFit || retried)) {
+          if (autoFit && (twoColumns || !discAutoFit)) {
             failed = true;
             break;
           }
-          if (autoFit) {
-            retried = true;
-            if (range == 1) {
-              range = 2;
-              if (!(lineW < x4 - x3)) {
-                failed = true;
-                break;
-              }
-            } else {
-              y += lineH;
-              overBand();
-              ranges();
-              if (lineW < x2 - x1)
-                range = 1;
-              else if (lineW < x4 - x3)
+          if (autoFit && !waiting) {
+            // The line retries once: the other side of the hole, or lower.
+            bool fits = false;
+            if (!retried) {
+              retried = true;
+              if (range == 1) {
                 range = 2;
-              else {
-                failed = true;
-                break;
+                fits = lineW < x4 - x3;
+              } else {
+                y += lineH;
+                overBand();
+                ranges();
+                if (lineW < x2 - x1) {
+                  range = 1;
+                  fits = true;
+                } else if (lineW < x4 - x3) {
+                  range = 2;
+                  fits = true;
+                }
               }
             }
+            if (!fits) waiting = true;
           }
           ++i;
+          continue;
+        }
+        if (waiting) {
+          // With the next break: the first y below at which the line fits,
+          // and the column starts again that much lower.
+          waiting = false;
+          bool found = false;
+          for (; y + lineH <= B; ++y) {
+            ranges();
+            if (lineW < x2 - x1 || lineW < x4 - x3) {
+              found = true;
+              break;
+            }
+          }
+          if (!found || ++restarts > 100) {
+            failed = true;
+            break;
+          }
+          const int shift = std::max(1, y - lowest);
+          savedFirstY = (savedFirstY >= 0 ? savedFirstY : T) + shift;
+          const INT_PTR start = secondColumn ? split + 1 : 0;
+          TruncateCaches(item, start);
+          i = start;
+          lineStart = start;
+          brk = -1;
+          cell = 1;
+          lineW = lineH = 0;
+          firstLine = true;
+          retried = false;
+          range = 1;
+          y = savedFirstY;
+          if (!secondColumn) lowest = T;
+          ranges();
           continue;
         }
         step = 55;
@@ -315,6 +351,7 @@ void CTavrel6View::LayoutTrackList(CRichChild* item, CTextMeasurer& measurer, in
         lowest = std::max(lowest, y + lineH);
         step = 65;
         if (p == split) {
+          secondColumn = true;
           L = L0 + (R0 - L0) / 2 + 15;
           R = R0;
           y = savedFirstY >= 0 && discAutoFit ? savedFirstY : T;

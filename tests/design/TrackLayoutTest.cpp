@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "LayoutTestSupport.h"
@@ -170,6 +171,37 @@ TEST(TrackLayout, TopAndBottomKeepsClearOfTheHole) {
     if (c.top >= bandBottom) ++below;
   }
   EXPECT_GT(below, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TrackLayout, AutoFitOnADiscKeepsToTheRing) {
+  for (const char* wrap : {"Multi-Line", "Track-Wrap"}) {
+    LayoutFixture f;
+    CRichChild* item = f.Add("Track", "Disc 1", Tracks(12, "Title "), 0, 0, 4625, 4625, 200);
+    item->m_strTextLayout = "Left Side";
+    item->m_strWrapStyle = wrap;
+    item->m_bAutoFit = 1;
+    f.Layout(item);
+    const double r = 2312, inner = 850, outer = 2262;
+    int placed = 0;
+    for (INT_PTR i = 0; i < item->m_arCharRects.GetSize(); ++i) {
+      const CRect c(f.CellOf(item, static_cast<int>(i)));
+      if (c.Width() == 0 || c.Height() == 0) continue;
+      ++placed;
+      for (POINT p : {POINT{c.left, c.top}, POINT{c.right, c.top}, POINT{c.left, c.bottom}, POINT{c.right, c.bottom}}) {
+        const double d = std::hypot(p.x - r, p.y - r);
+        EXPECT_LE(d, outer + 1) << wrap << " " << i;
+        EXPECT_GE(d, inner - 1) << wrap << " " << i;
+      }
+    }
+    EXPECT_GT(placed, 100) << wrap;
+    const int size = static_cast<LOGFONT*>(item->m_arFonts[0])->lfHeight;
+    EXPECT_EQ(size % 5, 0) << wrap;
+    EXPECT_TRUE(f.boxes.texts.empty()) << wrap;
+  }
 }
 
 }  // namespace
