@@ -32,6 +32,11 @@ void CTavrel6View::MeasureItem(CRichChild* item) {
     CRichChild* part = FindItem(item->m_strPart);
     CRichChild* disc = FindItem("Disc 1");
     if (!part || !disc) return;
+    // Underline words of a linked item may have been stored for another
+    // text: one word per character, missing ones 0, surplus ones dropped.
+    const INT_PTR n = item->m_arChars.GetSize();
+    if (item->m_arUnderline.GetSize() > n) item->m_arUnderline.SetSize(n);
+    while (item->m_arUnderline.GetSize() < n) item->m_arUnderline.Add(0);
     const int escapement = EscapementOf(item->m_strAngle);
     RECT r = item->GetDeviceRect(FALSE, 0, 0, 0, 1.0f, 0, 0);
     const int pl = part->m_nLeft, pt = part->m_nTop;

@@ -92,6 +92,10 @@ TEST(TextLayout, UnderlineWordsTakeTheLineDescent) {
   ASSERT_EQ(item->m_arUnderline.GetSize(), 3);
   EXPECT_EQ(item->m_arUnderline[0], 20);
   EXPECT_EQ(item->m_arUnderline[1], 0);
+  // Surplus words (a linked item whose field got shorter) are dropped.
+  for (int i = 0; i < 5; ++i) item->m_arUnderline.Add(1);
+  f.Layout(item);
+  EXPECT_EQ(item->m_arUnderline.GetSize(), 3);
 }
 
 TEST(TextLayout, AutoFitOnACover) {
