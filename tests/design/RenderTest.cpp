@@ -329,3 +329,21 @@ TEST(RenderPages, FrameOnTheWindowGoesToItsBackBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RenderPage, UnderlinedCharactersGetTheirLine) {
+  RenderFixture f;
+  CRichChild* item = f.Add("Text", "Back Cover", "xxxx\b", 1000, 1000, 2000, 600, 240);
+  auto plain = f.Render(1, 1);
+  const CRect ink = Pixels(plain->GetSafeHandle()).InkBox(kWhite);
+  for (int i = 0; i < 4; ++i) item->m_arUnderline[i] = 1;
+  item->FreeLayout();
+  auto underlined = f.Render(1, 1);
+  const CRect lined = Pixels(underlined->GetSafeHandle()).InkBox(kWhite);
+  EXPECT_GT(lined.bottom, ink.bottom) << "the line lies below the letters";
+  EXPECT_EQ(lined.top, ink.top);
+  EXPECT_GE(lined.Width(), ink.Width());
+}
+
+}  // namespace
