@@ -92,7 +92,9 @@ struct GdiObjectData {
   GdiObjectData(const GdiObjectData&) = delete;
   GdiObjectData& operator=(const GdiObjectData&) = delete;
 
-  void AddRef() { refs.fetch_add(1, std::memory_order_relaxed); }
+  void AddRef() {
+    if (!stock) refs.fetch_add(1, std::memory_order_relaxed);
+  }
   void Release();
 
   const UINT kind;
