@@ -178,25 +178,11 @@ void CTavrel6View::AddOldItemRecord(const COldPropertyRecord& record) {
 }
 
 void CTavrel6View::ReadOldPicture(CArchive& ar, int /*index*/) {
-  CString codeLine, countLine;
-  if (!ar.ReadString(codeLine) || !ar.ReadString(countLine)) throw CArchiveException(CArchiveException::endOfFile);
-  const int code = StrToInt(codeLine);
-  const long count = StrToLong(countLine);
-  if (count == 0) return;
-  if (count < 0 || static_cast<ULONGLONG>(count) > ar.GetRemaining())
-    throw CArchiveException(CArchiveException::endOfFile);
-  std::unique_ptr<BYTE[]> bytes(new BYTE[static_cast<std::size_t>(count)]);
-  ar.ReadExact(bytes.get(), static_cast<UINT>(count));
-  const int decodeAs = (code < 0 || code > PICTURE_UNKNOWN) ? PICTURE_UNKNOWN : code;
-  CxImage* image = CPictureCodec::Get().Decode(bytes.get(), static_cast<DWORD>(count), decodeAs);
-  m_oldPictures.Add(image);
-  if (code == PICTURE_JPEG) {
-    m_oldPictureData.Add(bytes.release());
-    m_oldPictureSizes.Add(static_cast<DWORD>(count));
-  } else {
-    m_oldPictureData.Add(nullptr);
-    m_oldPictureSizes.Add(0);
-  }
+  CPictureBlock block = ReadPictureBlock(ar);
+  if (block.count == 0) return;
+  m_oldPictures.Add(block.image);
+  m_oldPictureData.Add(block.jpegData);
+  m_oldPictureSizes.Add(block.jpegData ? static_cast<DWORD>(block.count) : 0);
 }
 
 void CTavrel6View::ReadOldVariantPicture(CArchive& ar) {

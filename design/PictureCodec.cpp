@@ -43,6 +43,24 @@ CPictureCodec* CPictureCodec::Set(CPictureCodec* codec) {
   return previous;
 }
 
+CPictureBlock ReadPictureBlock(CArchive& ar) {
+  CString codeLine, countLine;
+  if (!ar.ReadString(codeLine) || !ar.ReadString(countLine)) throw CArchiveException(CArchiveException::endOfFile);
+  CPictureBlock block;
+  block.code = StrToInt(codeLine);
+  const long count = StrToLong(countLine);
+  if (count == 0) return block;
+  if (count < 0 || count > 0x7FFFFFFF || static_cast<ULONGLONG>(count) > ar.GetRemaining())
+    throw CArchiveException(CArchiveException::endOfFile);
+  std::unique_ptr<BYTE[]> bytes(new BYTE[static_cast<std::size_t>(count)]);
+  ar.ReadExact(bytes.get(), static_cast<UINT>(count));
+  const int decodeAs = (block.code < 0 || block.code > PICTURE_UNKNOWN) ? PICTURE_UNKNOWN : block.code;
+  block.image = CPictureCodec::Get().Decode(bytes.get(), static_cast<DWORD>(count), decodeAs);
+  block.count = count;
+  if (block.code == PICTURE_JPEG) block.jpegData = bytes.release();
+  return block;
+}
+
 int PictureTypeFromExtension(const char* fileName) {
   CString name(fileName);
   int dot = name.ReverseFind('.');

@@ -40,5 +40,20 @@ class CPictureCodec {
   static CPictureCodec* Set(CPictureCodec* codec);
 };
 
+// One picture block of a design file as read: its format code, the picture
+// (null when the bytes are no picture the kit reads) and, for a JPEG block,
+// its bytes, kept even when they did not decode. Picture and bytes belong to
+// the caller.
+struct CPictureBlock {
+  int code = 0;
+  long count = 0;
+  CxImage* image = nullptr;
+  BYTE* jpegData = nullptr;
+};
+
+// Reads the code line, the count line and the bytes. A count of 0 reads
+// nothing more; a negative count or one past the end of the stream throws.
+CPictureBlock ReadPictureBlock(CArchive& ar);
+
 // The format code of a file name's extension, -1 when it has none in the map.
 int PictureTypeFromExtension(const char* fileName);

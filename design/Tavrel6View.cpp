@@ -335,24 +335,14 @@ void CTavrel6View::SerializePicture(CArchive& ar, CRichChild* item) {
     WriteBlock(ar, code, bytes.data(), bytes.size());
     return;
   }
-  // Loading: failures are passed on and end the read.
-  CString codeLine, countLine;
-  if (!ar.ReadString(codeLine) || !ar.ReadString(countLine))
-    throw CArchiveException(CArchiveException::endOfFile);
-  const int code = StrToInt(codeLine);
-  const long count = StrToLong(countLine);
-  if (count == 0) return;
-  if (count < 0 || static_cast<ULONGLONG>(count) > ar.GetRemaining())
-    throw CArchiveException(CArchiveException::endOfFile);
-  std::unique_ptr<BYTE[]> bytes(new BYTE[static_cast<std::size_t>(count)]);
-  ar.ReadExact(bytes.get(), static_cast<UINT>(count));
+  // Loading: failures are passed on and end the read. JPEG bytes are kept
+  // even when they do not decode, so that saving writes them back.
+  CPictureBlock block = ReadPictureBlock(ar);
+  if (block.count == 0) return;
   item->FreePicture();
-  const int decodeAs = (code < 0 || code > PICTURE_UNKNOWN) ? PICTURE_UNKNOWN : code;
-  item->m_pImage = codec.Decode(bytes.get(), static_cast<DWORD>(count), decodeAs);
-  if (item->m_pImage && code == PICTURE_JPEG) {
-    item->m_pJpegData = bytes.release();
-    item->m_nJpegSize = static_cast<int>(count);
-  }
+  item->m_pImage = block.image;
+  item->m_pJpegData = block.jpegData;
+  item->m_nJpegSize = block.jpegData ? static_cast<int>(block.count) : 0;
 }
 
 namespace {

@@ -86,9 +86,9 @@ TEST(DesignPictures, RealJpegAndPngThroughTheKit) {
   EXPECT_EQ(view.FindItem("Image(1)")->m_nJpegSize, static_cast<int>(jpeg.size()));
 }
 
-TEST(DesignPictures, BrokenPicturesLeaveTheItemWithout) {
-  // A block whose bytes are no picture of any kind: the design opens, the
-  // item has no picture.
+TEST(DesignPictures, CutJpegBlockKeepsItsBytes) {
+  // A JPEG block cut short: the design opens, and the item keeps the bytes
+  // it was given (whether or not the kit made a picture of them).
   Bytes b = DesignHead(420);
   WriteAlbum(b, Album());
   ItemFields f = PartItem("Image(1)", "Image", "Disc 1", "1", 0, 0, 100, 100);
@@ -111,7 +111,6 @@ TEST(DesignPictures, BrokenPicturesLeaveTheItemWithout) {
   ASSERT_TRUE(host.messages.empty()) << host.messages[0].text;
   const CRichChild* item = view.FindItem("Image(1)");
   ASSERT_NE(item, nullptr);
-  if (item->m_pImage == nullptr) {
-    EXPECT_EQ(item->m_pJpegData, nullptr);
-  }
+  ASSERT_EQ(item->m_nJpegSize, static_cast<int>(cut.size()));
+  EXPECT_EQ(std::vector<BYTE>(item->m_pJpegData, item->m_pJpegData + item->m_nJpegSize), cut);
 }
