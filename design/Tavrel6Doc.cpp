@@ -221,9 +221,8 @@ void CTavrel6Doc::ReadDesign(CFile* file) {
     step = 21;
     if (view.m_strDiscMode == "Double" && host.DiscPosition() == 3) host.DiscPosition() = 1;
     DeleteVersionRecords();
-    FinishReadFields();
-    FinishReadView();
-    step = 28;
+    FinishReadFields(&step);
+    FinishReadView(&step);
     m_bFallbackAllowed = 1;
   } catch (...) {
     closeAll();
@@ -243,7 +242,7 @@ void CTavrel6Doc::ReadDesign(CFile* file) {
 
 // After every read, old or new: titles and album fields, linked texts and
 // the current part.
-void CTavrel6Doc::FinishReadFields() {
+void CTavrel6Doc::FinishReadFields(int* step) {
   CTavrel6View& view = *m_pView;
   CDesignHost& host = view.Host();
   if (IsDefaultDesignName(m_strTitle)) {
@@ -254,6 +253,7 @@ void CTavrel6Doc::FinishReadFields() {
       view.SetFieldText(name, view.GetFieldText(name), TRUE);
   }
   host.RefreshLinkedText();
+  if (step) *step = 24;
   if (view.m_strPart != "Disc 2" && view.m_strPart != "Disc 1" && view.m_strPart != "Front Cover" &&
       view.m_strPart != "Back Cover") {
     if (view.m_strSheet == "1")
@@ -266,15 +266,19 @@ void CTavrel6Doc::FinishReadFields() {
 }
 
 // The end of every read: the tool bars, the templates, painting on.
-void CTavrel6Doc::FinishReadView() {
+void CTavrel6Doc::FinishReadView(int* step) {
   CTavrel6View& view = *m_pView;
   CDesignHost& host = view.Host();
+  if (step) *step = 25;
   host.UpdateViewToolBar();
+  if (step) *step = 26;
   host.ApplyTemplate(FALSE);
   host.SelectCurrentPart();
   host.UpdatePropertyBar();
   view.m_bCanPaint = 1;
+  if (step) *step = 27;
   if (m_bShowAfterLoad) host.CenterOnPageAndShow();
+  if (step) *step = 28;
   m_bModified = FALSE;
   view.m_bRecordUndo = 1;
   host.EndWaitCursor();

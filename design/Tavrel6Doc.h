@@ -57,8 +57,9 @@ class CTavrel6Doc {
 
  private:
   void FallBackAfterFailedRead(BOOL bTellUser);
-  void FinishReadFields();
-  void FinishReadView();
+  // The design reader passes its step number; the old-design reader none.
+  void FinishReadFields(int* step = nullptr);
+  void FinishReadView(int* step = nullptr);
   static void FreeArray(CObArray& array);
 
   CTavrel6View* m_pView;

@@ -353,3 +353,64 @@ TEST(DesignFile, CommittedFixturesMatch) {
     EXPECT_EQ(ReadFile(path), bytes) << name;
   }
 }
+
+TEST(DesignFile, JpegBytesThatDoNotDecodeAreKeptAndWrittenBack) {
+  Design d;
+  Bytes b = DesignHead(420);
+  WriteAlbum(b, Album());
+  ItemFields image = PartItem("Image(1)", "Image", "Disc 1", "1", 0, 0, 10, 10);
+  image.colors = "";
+  b.u16(1).newClass(420, "CRichChild");
+  WriteItem(b, image, 420);
+  const std::vector<BYTE> notDecodable = {0x00, 0x11, 0x22, 0x33, 0x44};
+  Block(b, 1, notDecodable);
+  d.OpenBytes(b.b);
+  ASSERT_TRUE(d.host.messages.empty()) << d.host.messages[0].text;
+  const CRichChild* item = d.Item("Image(1)");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->m_pImage, nullptr);
+  ASSERT_EQ(item->m_nJpegSize, 5);
+  EXPECT_EQ(std::vector<BYTE>(item->m_pJpegData, item->m_pJpegData + 5), notDecodable);
+  EXPECT_EQ(d.Save(), b.b);
+}
+
+TEST(DesignFile, FailuresAfterReadingShowTheirStep) {
+  struct ThrowingHost : FakeHost {
+    const char* at = "";
+    void Fail(const char* where) {
+      if (std::string(at) == where) throw CException(where);
+    }
+    void RefreshLinkedText() override { Fail("linked"); }
+    void UpdateViewToolBar() override { Fail("tool bar"); }
+    void ApplyTemplate(BOOL) override { Fail("templates"); }
+    void CenterOnPageAndShow() override { Fail("show"); }
+  };
+  const struct {
+    const char* at;
+    const char* message;
+  } cases[] = {
+      {"linked", "Error 153 - Step: 21"},
+      {"tool bar", "Error 153 - Step: 25"},
+      {"templates", "Error 153 - Step: 26"},
+      {"show", "Error 153 - Step: 27"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at);
+    ThrowingHost host;
+    host.at = c.at;
+    FakeCodec codec;
+    MessageBoxes boxes;
+    CTavrel6View view(&host);
+    view.LoadTemplates();
+    CTavrel6Doc doc(&view);
+    doc.m_bFallbackAllowed = 0;  // the read that fails is the fall-back itself
+    const std::string path = host.root + "/design.vnl";
+    WriteFileBytes(path, EmptyDesign(Album()).b);
+    auto file = std::make_unique<CFile>();
+    ASSERT_TRUE(file->Open(path.c_str(), CFile::modeRead));
+    doc.SetPathName(path.c_str());
+    doc.ReadDesign(file.get());
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], c.message);
+  }
+}
