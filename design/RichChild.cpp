@@ -215,8 +215,8 @@ void CRichChild::SetColorRuns(const CString& text) {
         ++p;
         continue;
       }
-      // Nine digits and the closing separator must follow.
-      if (length - p - 1 < 10) break;
+      // Nine digits must follow (a last run may lack its closing separator).
+      if (length - p - 1 < 9) break;
       int red = AtoiOf(text, p + 1, 3);
       int green = AtoiOf(text, p + 4, 3);
       int blue = AtoiOf(text, p + 7, 3);

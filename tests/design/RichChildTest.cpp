@@ -417,3 +417,18 @@ TEST(RichChildCopy, CopiesRunsAndMovesThePicture) {
   EXPECT_EQ(fromPath.m_pImage, nullptr);
   EXPECT_NE(taker.m_pImage, nullptr);
 }
+
+TEST(RichChildRuns, LastColourRunWithoutItsSeparator) {
+  CRichChild item;
+  item.m_strKind = "Text";
+  item.SetText("abc");
+  // The nine digits are all there; only the closing separator is missing.
+  item.SetColorRuns("0\b000255000\b2\b255000000");
+  ASSERT_NE(item.m_arColors[2], nullptr);
+  EXPECT_EQ(*static_cast<COLORREF*>(item.m_arColors[2]), RGB(255, 0, 0));
+  // Eight digits are not a colour.
+  item.SetColorRuns("0\b000255000\b2\b25500000");
+  EXPECT_EQ(item.m_arColors[2], nullptr);
+  ASSERT_NE(item.m_arColors[0], nullptr);
+  EXPECT_EQ(*static_cast<COLORREF*>(item.m_arColors[0]), RGB(0, 255, 0));
+}
