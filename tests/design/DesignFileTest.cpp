@@ -166,12 +166,7 @@ TEST(DesignFile, BadFilesTakeTheFallbackAndSaySo) {
   Bytes notAnItem = DesignHead(420);
   WriteAlbum(notAnItem, Album());
   notAnItem.u16(1).newClass(420, "CLabelDim");
-  Bytes hugeBlock = DesignHead(420);
-  WriteAlbum(hugeBlock, Album());
-  ItemFields image = PartItem("Image(1)", "Image", "Disc 1", "1", 0, 0, 10, 10);
-  image.colors = "";
-  hugeBlock.u16(1).newClass(420, "CRichChild");
-  WriteItem(hugeBlock, image, 420);
+  Bytes hugeBlock = OneImageDesign();
   Bytes negativeBlock = hugeBlock;
   hugeBlock.raw("1\n999999999\n").raw(JpegBytes());
   negativeBlock.raw("1\n-5\n");
@@ -356,12 +351,7 @@ TEST(DesignFile, CommittedFixturesMatch) {
 
 TEST(DesignFile, JpegBytesThatDoNotDecodeAreKeptAndWrittenBack) {
   Design d;
-  Bytes b = DesignHead(420);
-  WriteAlbum(b, Album());
-  ItemFields image = PartItem("Image(1)", "Image", "Disc 1", "1", 0, 0, 10, 10);
-  image.colors = "";
-  b.u16(1).newClass(420, "CRichChild");
-  WriteItem(b, image, 420);
+  Bytes b = OneImageDesign();
   const std::vector<BYTE> notDecodable = {0x00, 0x11, 0x22, 0x33, 0x44};
   Block(b, 1, notDecodable);
   d.OpenBytes(b.b);

@@ -125,6 +125,18 @@ inline Bytes RichDesign(unsigned version = 420, const char* libraryName = "Stars
   return b;
 }
 
+// A design of the current version with one image item "Image(1)" and no
+// picture block yet.
+inline Bytes OneImageDesign() {
+  Bytes b = DesignHead(420);
+  WriteAlbum(b, Album());
+  ItemFields image = PartItem("Image(1)", "Image", "Disc 1", "1", 0, 0, 100, 100);
+  image.colors = "";
+  b.u16(1).newClass(420, "CRichChild");
+  WriteItem(b, image, 420);
+  return b;
+}
+
 // An empty design (no items) of the current version.
 inline Bytes EmptyDesign(const Album& album) {
   Bytes b = DesignHead(420);

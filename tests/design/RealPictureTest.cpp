@@ -89,12 +89,7 @@ TEST(DesignPictures, RealJpegAndPngThroughTheKit) {
 TEST(DesignPictures, CutJpegBlockKeepsItsBytes) {
   // A JPEG block cut short: the design opens, and the item keeps the bytes
   // it was given (whether or not the kit made a picture of them).
-  Bytes b = DesignHead(420);
-  WriteAlbum(b, Album());
-  ItemFields f = PartItem("Image(1)", "Image", "Disc 1", "1", 0, 0, 100, 100);
-  f.colors = "";
-  b.u16(1).newClass(420, "CRichChild");
-  WriteItem(b, f, 420);
+  Bytes b = OneImageDesign();
   std::vector<BYTE> cut = Picture("quad.jpg");
   cut.resize(cut.size() / 3);
   Block(b, 1, cut);
