@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "design/PictureCodec.h"
@@ -235,41 +236,39 @@ void CRichChild::SetColorRuns(const CString& text) {
 
 RECT CRichChild::GetDeviceRect(BOOL bHole, int inflate, int dpiX, int dpiY, float zoom, int offsetX,
                                int offsetY) const {
-  RECT rc{m_nLeft, m_nTop, m_nLeft + m_nWidth, m_nTop + m_nHeight};
+  // Worked out in 64 bits and limited to the range of a RECT at the end, so
+  // that lengths read from a file cannot overflow.
+  LONGLONG left = m_nLeft, top = m_nTop;
+  LONGLONG right = left + m_nWidth, bottom = top + m_nHeight;
   if (m_strName == "Disc 1" || m_strName == "Disc 2") {
-    rc.bottom = m_nTop + m_nWidth;
+    bottom = top + m_nWidth;
     if (bHole) {
-      int d = m_nWidth / 2 - m_nHeight / 2;
-      rc.left = m_nLeft + d;
-      rc.top = m_nTop + d;
-      rc.right = rc.left + m_nHeight;
-      rc.bottom = rc.top + m_nHeight;
+      const LONGLONG d = m_nWidth / 2 - m_nHeight / 2;
+      left += d;
+      top += d;
+      right = left + m_nHeight;
+      bottom = top + m_nHeight;
     }
   }
+  LONGLONG dx = offsetX, dy = offsetY, grow = inflate;
   if (dpiX != 0 || dpiY != 0) {
-    auto conv = [zoom](LONG v, int dpi) {
-      return static_cast<LONG>(std::trunc(static_cast<double>(v) * dpi * 0.001 * static_cast<double>(zoom)));
+    auto conv = [zoom](LONGLONG v, int dpi) {
+      const double x = std::trunc(static_cast<double>(v) * dpi * 0.001 * static_cast<double>(zoom));
+      return static_cast<LONGLONG>(std::clamp(x, -4e18, 4e18));
     };
-    rc.left = conv(rc.left, dpiX);
-    rc.right = conv(rc.right, dpiX);
-    rc.top = conv(rc.top, dpiY);
-    rc.bottom = conv(rc.bottom, dpiY);
-    if (offsetX != 0 || offsetY != 0) {
-      offsetX = conv(offsetX, dpiX);
-      offsetY = conv(offsetY, dpiY);
+    left = conv(left, dpiX);
+    right = conv(right, dpiX);
+    top = conv(top, dpiY);
+    bottom = conv(bottom, dpiY);
+    if (dx != 0 || dy != 0) {
+      dx = conv(dx, dpiX);
+      dy = conv(dy, dpiY);
     }
-    if (inflate != 0) inflate = conv(inflate, dpiX);
+    if (grow != 0) grow = conv(grow, dpiX);
   }
-  rc.left += offsetX;
-  rc.right += offsetX;
-  rc.top += offsetY;
-  rc.bottom += offsetY;
-  if (bHole) inflate = -inflate;
-  rc.left -= inflate;
-  rc.top -= inflate;
-  rc.right += inflate;
-  rc.bottom += inflate;
-  return rc;
+  if (bHole) grow = -grow;
+  auto fit = [](LONGLONG v) { return static_cast<LONG>(std::clamp<LONGLONG>(v, INT32_MIN, INT32_MAX)); };
+  return RECT{fit(left + dx - grow), fit(top + dy - grow), fit(right + dx + grow), fit(bottom + dy + grow)};
 }
 
 // ---- copy

@@ -432,3 +432,19 @@ TEST(RichChildRuns, LastColourRunWithoutItsSeparator) {
   ASSERT_NE(item.m_arColors[0], nullptr);
   EXPECT_EQ(*static_cast<COLORREF*>(item.m_arColors[0]), RGB(0, 255, 0));
 }
+
+TEST(RichChildGeometry, LengthsFromAFileDoNotOverflow) {
+  CRichChild item;
+  item.m_strName = "Image(1)";
+  item.m_nLeft = 2147480000;
+  item.m_nTop = -2147480000;
+  item.m_nWidth = 2147480000;
+  item.m_nHeight = -2147480000;
+  RECT rc = item.GetDeviceRect(FALSE, 0, 0, 0, 1.0f, 0, 0);
+  EXPECT_EQ(rc.left, 2147480000);
+  EXPECT_EQ(rc.right, INT32_MAX);
+  EXPECT_EQ(rc.bottom, INT32_MIN);
+  rc = item.GetDeviceRect(FALSE, 0, 600, 600, 4.0f, 0, 0);
+  EXPECT_EQ(rc.left, INT32_MAX);
+  EXPECT_EQ(rc.top, INT32_MIN);
+}
