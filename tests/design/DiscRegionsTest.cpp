@@ -35,7 +35,9 @@ TEST(DiscRegions, OutsideOutlineClosesRoundTheShape) {
   for (const auto& [x, y] : region)
     for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
       const std::pair<int, int> n{x + dx, y + dy};
-      if (!region.count(n)) EXPECT_EQ(outline.count(n), 1u) << n.first << "," << n.second;
+      if (!region.count(n)) {
+        EXPECT_EQ(outline.count(n), 1u) << n.first << "," << n.second;
+      }
     }
 }
 

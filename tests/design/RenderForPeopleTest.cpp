@@ -1,7 +1,6 @@
 // Renders the default designs and a rich design to PNG files for people to
 // look at. Runs only when VINACLE_RENDER_DIR names a folder:
-//   VINACLE_RENDER_DIR=/tmp/render QT_QPA_PLATFORM=offscreen \
-//     build/tests/test_design --gtest_filter='RenderForPeople*'
+//   VINACLE_RENDER_DIR=/tmp/render QT_QPA_PLATFORM=offscreen build/tests/test_design --gtest_filter='RenderForPeople*'
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -84,7 +84,9 @@ TEST(RenderPage, NothingOutsideTheDiscRing) {
     for (int x = 0; x < p.Width(); x += 3) {
       const double d = std::hypot(x + 0.5 - c, y + 0.5 - c);
       const COLORREF px = p.At(x, y);
-      if (d > outer + 1 || d < hole - 1) EXPECT_EQ(px, kWhite) << x << "," << y;
+      if (d > outer + 1 || d < hole - 1) {
+        EXPECT_EQ(px, kWhite) << x << "," << y;
+      }
       if (d < outer - 1 && d > hole + 1) {
         EXPECT_EQ(px, RGB(0, 0, 200)) << x << "," << y;
         ++ring;
@@ -219,8 +221,9 @@ TEST(RenderPages, DiscCirclesShareTheDiscRegion) {
   for (int y = 0; y < o.Height(); ++y)
     for (int x = 0; x < o.Width(); ++x)
       if (ring.PtInRegion(x, y) && (!a.PtInRegion(x - 1, y) || !a.PtInRegion(x + 1, y) || !a.PtInRegion(x, y - 1) ||
-                                    !a.PtInRegion(x, y + 1)))
+                                    !a.PtInRegion(x, y + 1))) {
         EXPECT_EQ(page.At(x, y), RGB(70, 129, 129)) << x << "," << y;
+      }
   EXPECT_GT(painted, 200);
 }
 

@@ -89,7 +89,9 @@ TEST(RasterOps, InvertingTwiceRestoresEveryPixel) {
     c.dc.SelectObject(old);
     CRect f(2, 2, 62, 46);
     c.dc.DrawFocusRect(&f);
-    if (pass == 0) EXPECT_NE(c.Image(), before);
+    if (pass == 0) {
+      EXPECT_NE(c.Image(), before);
+    }
   }
   EXPECT_EQ(c.Image(), before);
 }

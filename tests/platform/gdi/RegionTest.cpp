@@ -41,7 +41,9 @@ TEST(Ellipse, OneSymmetricSpanPerRowInsideTheBox) {
       EXPECT_EQ(s.left - b.left, b.right - s.right) << "left-right symmetry";
       const EllipseSpan& m = rows[static_cast<std::size_t>(b.Height() - 1 - i)];
       EXPECT_EQ(s.left, m.left) << "top-bottom symmetry";
-      if (i > 0 && i <= b.Height() / 2) EXPECT_LE(s.left, rows[static_cast<std::size_t>(i - 1)].left) << "convex";
+      if (i > 0 && i <= b.Height() / 2) {
+        EXPECT_LE(s.left, rows[static_cast<std::size_t>(i - 1)].left) << "convex";
+      }
     }
     // The widest rows span the whole box.
     EXPECT_EQ(rows[static_cast<std::size_t>(b.Height() / 2)].left, b.left);

@@ -12,7 +12,9 @@ TEST(Lines, TheEndPointIsNotDrawn) {
     c.dc.LineTo(k.x1, k.y1);
     EXPECT_EQ(c.CountNot(RGB(255, 255, 255)), k.count) << k.x0 << "," << k.y0 << " to " << k.x1 << "," << k.y1;
     EXPECT_TRUE(c.Is(k.x1, k.y1, RGB(255, 255, 255)));
-    if (k.count) EXPECT_TRUE(c.Is(k.x0, k.y0, RGB(0, 0, 0)));
+    if (k.count) {
+      EXPECT_TRUE(c.Is(k.x0, k.y0, RGB(0, 0, 0)));
+    }
     EXPECT_EQ(c.dc.GetCurrentPosition(), CPoint(k.x1, k.y1));
   }
 }
