@@ -722,27 +722,8 @@ BOOL CWnd::KillTimer(UINT_PTR id) {
 
 LRESULT AfxCallWndProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!wnd || !wnd->m_hWnd) return 0;
-  WndPrivate* p = wnd->Private();
   // A message sent from a handler has no Qt event behind it.
-  QEvent* savedEvent = p->currentEvent;
-  const UINT savedMessage = p->currentMessage;
-  const WPARAM savedW = p->currentWParam;
-  const LPARAM savedL = p->currentLParam;
-  const bool savedDone = p->nativeDone;
-  p->currentEvent = nullptr;
-  p->currentMessage = message;
-  p->currentWParam = wParam;
-  p->currentLParam = lParam;
-  p->nativeDone = false;
-  const LRESULT r = wnd->WindowProc(message, wParam, lParam);
-  if (wnd->m_hWnd) {
-    p->currentEvent = savedEvent;
-    p->currentMessage = savedMessage;
-    p->currentWParam = savedW;
-    p->currentLParam = savedL;
-    p->nativeDone = savedDone;
-  }
-  return r;
+  return AfxRunWithEvent(wnd, nullptr, message, wParam, lParam);
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
