@@ -152,6 +152,7 @@ class CTavrel6View : public CItemContext {
   CRect GetItemClientRect(CRichChild* item, BOOL bScroll);
   void OnViewZoomIn();
   void OnViewZoomOut();
+  void ScrollBackToPoint(POINT q, const CPoint& c, const CPoint& origin);
   void UpdateScrollSizes();
   void PlacePage();
   void ZoomToFit();

@@ -154,6 +154,22 @@ void CTavrel6View::PlacePage() {
   });
 }
 
+// After a zoom step: new scroll sizes, then the point q (thousandths of an
+// inch) that stood at the view's centre c is scrolled back there.
+void CTavrel6View::ScrollBackToPoint(POINT q, const CPoint& c, const CPoint& origin) {
+  m_bCanPaint = 0;
+  m_pShell->HideScrollBars();
+  UpdateScrollSizes();
+  m_bCanPaint = 1;
+  MilPointToScreen(q);
+  const POINT p{q.x - origin.x, q.y - origin.y};
+  const CPoint s = m_pShell->GetScrollPosition();
+  if (m_ptPageOffset.x == -m_sizeMargin.cx) m_pShell->SetScrollPos(0, s.x + p.x - c.x, TRUE);
+  if (m_ptPageOffset.y == -m_sizeMargin.cy) m_pShell->SetScrollPos(1, s.y + p.y - c.y, TRUE);
+  RenderPages(1045);
+  m_pShell->Invalidate();
+}
+
 void CTavrel6View::OnViewZoomIn() {
   RunGuarded(103, [&] {
     EmptyDiscRegions();
@@ -175,17 +191,7 @@ void CTavrel6View::OnViewZoomIn() {
     }
     RenderPages(1044);
     PlacePage();
-    m_bCanPaint = 0;
-    m_pShell->HideScrollBars();
-    UpdateScrollSizes();
-    m_bCanPaint = 1;
-    MilPointToScreen(q);
-    const POINT p{q.x - origin.x, q.y - origin.y};
-    const CPoint s = m_pShell->GetScrollPosition();
-    if (m_ptPageOffset.x == -m_sizeMargin.cx) m_pShell->SetScrollPos(0, s.x + p.x - c.x, TRUE);
-    if (m_ptPageOffset.y == -m_sizeMargin.cy) m_pShell->SetScrollPos(1, s.y + p.y - c.y, TRUE);
-    RenderPages(1045);
-    m_pShell->Invalidate();
+    ScrollBackToPoint(q, c, origin);
   });
 }
 
@@ -200,17 +206,7 @@ void CTavrel6View::OnViewZoomOut() {
     ScreenPointToMil(q);
     m_nZoom -= 2;
     PlacePage();
-    m_bCanPaint = 0;
-    m_pShell->HideScrollBars();
-    UpdateScrollSizes();
-    m_bCanPaint = 1;
-    MilPointToScreen(q);
-    const POINT p{q.x - origin.x, q.y - origin.y};
-    const CPoint s = m_pShell->GetScrollPosition();
-    if (m_ptPageOffset.x == -m_sizeMargin.cx) m_pShell->SetScrollPos(0, s.x + p.x - c.x, TRUE);
-    if (m_ptPageOffset.y == -m_sizeMargin.cy) m_pShell->SetScrollPos(1, s.y + p.y - c.y, TRUE);
-    RenderPages(1045);
-    m_pShell->Invalidate();
+    ScrollBackToPoint(q, c, origin);
   });
 }
 
