@@ -283,8 +283,11 @@ void CIconButton::OnEnable(BOOL enable) {
 
 void CIconButton::OnSysColorChange() {
   CButton::OnSysColorChange();
+  // Drop the saved background (taken again at the next painting); a
+  // transparent button stays transparent.
+  const int transparent = m_bTransparent;
   DrawTransparent(FALSE);
-  m_bTransparent = 0;
+  m_bTransparent = transparent;
   SetDefaultColors(TRUE);
 }
 

@@ -60,6 +60,19 @@ TEST(IconButton, SettersRefuseWhatTheyDoNotKnow) {
   EXPECT_EQ(b.GetCheck(), 1);
 }
 
+TEST(IconButton, ASystemColourChangeKeepsTheBackgroundMode) {
+  // Transparent mode is for good: the change only drops the saved copy.
+  CIconButton transparent;
+  transparent.DrawTransparent(FALSE);
+  transparent.OnSysColorChange();
+  EXPECT_EQ(transparent.m_bTransparent, 1);
+  CIconButton plain;
+  plain.OnSysColorChange();
+  EXPECT_EQ(plain.m_bTransparent, 0);
+  EXPECT_EQ(plain.m_crColors[0], GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(plain.m_crColors[1], GetSysColor(COLOR_BTNTEXT));
+}
+
 TEST(IconButton, GreyAndDarkerCopiesKeepBlack) {
   EXPECT_EQ(CIconButton::GreyPixel(RGB(0, 0, 0)), RGB(0, 0, 0));
   const int level = static_cast<int>(200 * 0.587 + 50 * 0.114 + 100 * 0.299);
