@@ -4,91 +4,6 @@
 #include <cstdlib>
 #include <random>
 
-// --- CShadeImage ------------------------------------------------------------
-
-BOOL CShadeImage::Create(int width, int height) {
-  Destroy();
-  if (width <= 0 || height <= 0) return FALSE;
-  m_width = width;
-  m_height = height;
-  m_stride = (width * 8 + 31) / 32 * 4;
-  m_pixels.assign(static_cast<std::size_t>(m_stride) * height, 0);
-  return TRUE;
-}
-
-void CShadeImage::Destroy() {
-  m_pixels.clear();
-  m_width = m_height = m_stride = 0;
-  std::fill(std::begin(m_palette), std::end(m_palette), 0);
-}
-
-void CShadeImage::SetPaletteEntry(int index, int red, int green, int blue) {
-  BYTE* e = &m_palette[(index & 0xFF) * 4];
-  e[0] = static_cast<BYTE>(blue);
-  e[1] = static_cast<BYTE>(green);
-  e[2] = static_cast<BYTE>(red);
-  e[3] = 0;
-}
-
-COLORREF CShadeImage::GetPaletteEntry(int index) const {
-  const BYTE* e = &m_palette[(index & 0xFF) * 4];
-  return RGB(e[2], e[1], e[0]);
-}
-
-int CShadeImage::BlendPalette(COLORREF color, int percent) {
-  if (IsEmpty()) return 0;
-  const int p = std::min(100, std::max(0, percent));
-  for (int i = 0; i < 256; ++i) {
-    BYTE* e = &m_palette[i * 4];
-    e[0] = static_cast<BYTE>((GetBValue(color) * p + e[0] * (100 - p)) / 100);
-    e[1] = static_cast<BYTE>((GetGValue(color) * p + e[1] * (100 - p)) / 100);
-    e[2] = static_cast<BYTE>((GetRValue(color) * p + e[2] * (100 - p)) / 100);
-  }
-  return 256;
-}
-
-void CShadeImage::Clear(BYTE index) { std::fill(m_pixels.begin(), m_pixels.end(), index); }
-
-void CShadeImage::SetPixelIndex(int x, int y, BYTE index) {
-  if (IsEmpty() || x < 0 || y < 0 || x >= m_width || y >= m_height) return;
-  Stored(m_height - 1 - y, x) = index;
-}
-
-BYTE CShadeImage::GetPixelIndex(int x, int y) const {
-  if (IsEmpty() || x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
-  return m_pixels[static_cast<std::size_t>(m_height - 1 - y) * m_stride + x];
-}
-
-void CShadeImage::CopyFrom(const CShadeImage& other) {
-  m_width = other.m_width;
-  m_height = other.m_height;
-  m_stride = other.m_stride;
-  m_pixels = other.m_pixels;
-  std::copy(std::begin(other.m_palette), std::end(other.m_palette), std::begin(m_palette));
-}
-
-void CShadeImage::Draw(CDC* dc, int x, int y) const {
-  if (IsEmpty() || !dc) return;
-  // A packed DIB: the header, the palette, then the rows.
-  std::vector<BYTE> block(sizeof(BITMAPINFOHEADER) + 256 * 4);
-  auto* info = reinterpret_cast<BITMAPINFO*>(block.data());
-  BITMAPINFOHEADER& h = info->bmiHeader;
-  h = BITMAPINFOHEADER{};
-  h.biSize = sizeof(BITMAPINFOHEADER);
-  h.biWidth = m_width;
-  h.biHeight = m_height;
-  h.biPlanes = 1;
-  h.biBitCount = 8;
-  h.biCompression = BI_RGB;
-  h.biSizeImage = static_cast<DWORD>(m_pixels.size());
-  h.biClrUsed = 256;
-  std::copy(std::begin(m_palette), std::end(m_palette), block.begin() + sizeof(BITMAPINFOHEADER));
-  dc->SetDIBitsToDevice(x, y, static_cast<DWORD>(m_width), static_cast<DWORD>(m_height), 0, 0, 0,
-                        static_cast<UINT>(m_height), m_pixels.data(), info, DIB_RGB_COLORS);
-}
-
-// --- CShadeButton -----------------------------------------------------------
-
 CShadeButton::~CShadeButton() {
   m_dNormal.Destroy();
   m_dOver.Destroy();
@@ -103,7 +18,7 @@ void CShadeButton::SetShade(UINT effect, BYTE granularity, BYTE highlight, BYTE 
 void CShadeButton::BuildShade(int W, int H, UINT effect, BYTE granularity, BYTE highlight, BYTE coloring, COLORREF color) {
   m_dNormal.Destroy();
   m_dOver.Destroy();
-  if (!m_dNormal.Create(W, H)) return;  // nothing to shade for an empty size
+  if (!m_dNormal.Create(W, H, 8)) return;  // nothing to shade for an empty size
 
   const int g = granularity;
   const int N = 32767 / std::max(1, 2 * g);
@@ -114,17 +29,21 @@ void CShadeButton::BuildShade(int W, int H, UINT effect, BYTE granularity, BYTE 
 
   for (int i = 0; i <= 128; ++i) {
     const int v = (128 * (128 - i) + 185 * i) / 128;
-    m_dNormal.SetPaletteEntry(i, v, v, v);
+    m_dNormal.SetPaletteEntry(i, static_cast<BYTE>(v), static_cast<BYTE>(v), static_cast<BYTE>(v));
   }
   for (int k = 1; k <= 128; ++k) {
     const int v = (185 * (128 - k) + 255 * k) / 128;
-    m_dNormal.SetPaletteEntry(127 + k, v, v, v);
+    m_dNormal.SetPaletteEntry(127 + k, static_cast<BYTE>(v), static_cast<BYTE>(v), static_cast<BYTE>(v));
   }
   m_dNormal.BlendPalette(color, std::min<int>(coloring, 100));
 
   auto cube = [](int t) { return ((t * t * t) / 128) / 128; };
-  auto set = [&](int r, int j, int v) { m_dNormal.Stored(r, j) = static_cast<BYTE>(v & 0xFF); };
-  auto add = [&](int r, int j, int d) { m_dNormal.Stored(r, j) = static_cast<BYTE>((m_dNormal.Stored(r, j) + d) & 0xFF); };
+  // Stored row r (0 = bottom), column j.
+  BYTE* bits = m_dNormal.GetBits();
+  const int stride = m_dNormal.m_nStride;
+  auto at = [&](int r, int j) -> BYTE& { return bits[static_cast<std::size_t>(r) * stride + j]; };
+  auto set = [&](int r, int j, int v) { at(r, j) = static_cast<BYTE>(v & 0xFF); };
+  auto add = [&](int r, int j, int d) { at(r, j) = static_cast<BYTE>((at(r, j) + d) & 0xFF); };
 
   switch (effect) {
     case 1: {

@@ -3,37 +3,8 @@
 // lighter copy shown while the pointer is over it.
 #pragma once
 
-#include <vector>
-
 #include "controls/IconButton.h"
-
-// An 8-bit palette image stored bottom-up (rows padded to 4 bytes), drawn
-// by copying its pixels to a device context.
-class CShadeImage {
- public:
-  BOOL Create(int width, int height);
-  void Destroy();
-  BOOL IsEmpty() const { return m_pixels.empty(); }
-  int Width() const { return m_width; }
-  int Height() const { return m_height; }
-  void SetPaletteEntry(int index, int red, int green, int blue);
-  COLORREF GetPaletteEntry(int index) const;
-  // Moves every entry toward the colour by percent (capped at 100).
-  int BlendPalette(COLORREF color, int percent);
-  void Clear(BYTE index);
-  // Row y counted from the top; ignored outside the image.
-  void SetPixelIndex(int x, int y, BYTE index);
-  BYTE GetPixelIndex(int x, int y) const;
-  // The byte of stored row r (0 = bottom), column x.
-  BYTE& Stored(int r, int x) { return m_pixels[static_cast<std::size_t>(r) * m_stride + x]; }
-  void CopyFrom(const CShadeImage& other);
-  void Draw(CDC* dc, int x, int y) const;
-
- private:
-  int m_width = 0, m_height = 0, m_stride = 0;
-  BYTE m_palette[256 * 4] = {};
-  std::vector<BYTE> m_pixels;
-};
+#include "controls/PaletteDib.h"
 
 class CShadeButton : public CIconButton {
  public:
@@ -46,12 +17,12 @@ class CShadeButton : public CIconButton {
   int OnDrawBackground(CDC* dc, CRect* rect) override;
   int OnDrawBorder(CDC* dc, CRect* rect) override;
 
-  const CShadeImage& Face() const { return m_dNormal; }
-  const CShadeImage& HoverFace() const { return m_dOver; }
+  const CPaletteDib& Face() const { return m_dNormal; }
+  const CPaletteDib& HoverFace() const { return m_dOver; }
   // The faces for a size (what SetShade builds from the window's size).
   void BuildShade(int width, int height, UINT effect, BYTE granularity, BYTE highlight, BYTE coloring, COLORREF color);
 
  private:
-  CShadeImage m_dNormal;
-  CShadeImage m_dOver;
+  CPaletteDib m_dNormal;
+  CPaletteDib m_dOver;
 };
