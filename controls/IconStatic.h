@@ -5,5 +5,8 @@
 
 class CIconStatic : public CStatic {
  public:
+  // Sets the icon and, like an icon static of the system, sizes the control
+  // to it so that the whole icon shows.
+  HICON SetIcon(HICON icon);
   void OnPaint() override;
 };

@@ -8,6 +8,8 @@
 #include <functional>
 
 #include "controls/MessageDlg.h"
+#include "platform/gdi/ImageList.h"
+#include "platform/window/Icons.h"
 #include "platform/window/WndPrivate.h"
 #include "shell/Tavrel6App.h"
 
@@ -156,6 +158,12 @@ TEST_F(MessageDlgTest, ItsSizeGrowsWithTheText) {
       Click(1110), &wide);
   Run("One.\r\nTwo.\r\nThree.\r\nFour.\r\nFive.", 1, "OK`", 0, nullptr, Click(1110), &tall);
   // One short line beside the stop icon is centred on it.
+  // The icon control takes the icon's own size, so the whole icon shows.
+  const HICON stop = AfxLoadSystemIcon(IDI_HAND);
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(shortText.icon.Width(), GetIconWidth(stop));
+  EXPECT_EQ(shortText.icon.Height(), GetIconHeight(stop));
+  DestroyIcon(stop);
   EXPECT_EQ(shortText.icon.left, 15);
   EXPECT_EQ(shortText.icon.top, 15);
   EXPECT_EQ(shortText.text.left, shortText.icon.right + 15);
