@@ -99,7 +99,9 @@ TEST(ShadeImage, PixelsOutsideAreIgnoredAndRowsAreStoredBottomUp) {
   EXPECT_EQ(PixelIndex(img, 0, 0), 7);
   for (int r = 0; r < 3; ++r)
     for (int x = 0; x < 5; ++x)
-      if (!(r == 2 && x == 0)) EXPECT_EQ(Stored(img, r, x), 0);
+      if (!(r == 2 && x == 0)) {
+        EXPECT_EQ(Stored(img, r, x), 0);
+      }
 }
 
 }  // namespace
