@@ -136,22 +136,23 @@ void CPrinterRecords::SerializePrintDrivers(BOOL bStore) {
     if (file.Open(path, CFile::modeRead) && file.GetLength() > 0) {
       CArchive ar(&file, CArchive::load, 4096);
       LONG current;
+      ar >> current;
       CObArray loaded;
+      // Takes the records read whole; the slots after a failed one are empty.
+      auto take = [&] {
+        FreePrintDrivers();
+        m_nCurPrintDriver = current;
+        for (CObject* obj : loaded)
+          if (obj) m_printDrivers.Add(obj);
+        loaded.RemoveAll();
+      };
       try {
-        ar >> current;
         loaded.Serialize(ar, RUNTIME_CLASS(CPrintDriver));
       } catch (...) {
-        // The records read before the failure (the failed one is gone).
-        for (CObject* obj : loaded) {
-          if (!obj) continue;
-          static_cast<CPrintDriver*>(obj)->FreeBlocks();
-          delete obj;
-        }
+        take();
         throw;
       }
-      FreePrintDrivers();
-      m_printDrivers.Append(loaded);
-      m_nCurPrintDriver = current;
+      take();
       ar.Close();
       file.Close();
     }
@@ -161,15 +162,15 @@ void CPrinterRecords::SerializePrintDrivers(BOOL bStore) {
 
 void CPrinterRecords::ImportLegacyPrinterFiles() {
   RunGuarded(1125, [&] {
-    CPrintDriver* paper = nullptr;
+    CPrintDriver* paper = ReadLegacyPrinterFile(m_strPrinterDataFolder + "/printer.ini");
     CPrintDriver* disc = nullptr;
     try {
-      paper = ReadLegacyPrinterFile(m_strPrinterDataFolder + "/printer.ini");
       disc = ReadLegacyPrinterFile(m_strPrinterDataFolder + "/printerCD.ini");
     } catch (...) {
+      // printer.ini is gone already: keep its record.
       if (paper) {
-        paper->FreeBlocks();
-        delete paper;
+        paper->m_hDevModeCD = CopyGlobalBlock(paper->m_hDevMode);
+        m_printDrivers.Add(paper);
       }
       throw;
     }

@@ -35,9 +35,12 @@ class CPrinterRecords {
   // Stores (TRUE) or loads (FALSE) printDrivers.ini; loading imports the
   // older printer files on a first start. A store in a run that never loaded
   // the file (no printer installed, print server down) leaves the file as it
-  // is. The file is written safely. "Error 978".
+  // is. The file is written safely. A load that fails part-way keeps the
+  // records read whole before the failure. "Error 978".
   void SerializePrintDrivers(BOOL bStore);
-  // "Error 1125".
+  // Reads printer.ini and printerCD.ini into records and deletes them; a
+  // file that cannot be read is kept, and the record of one already read
+  // and deleted is kept too. "Error 1125".
   void ImportLegacyPrinterFiles();
   // Drops records whose blocks are not valid or whose installed printer now
   // reports another driver version; records of printers not installed now

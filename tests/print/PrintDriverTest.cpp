@@ -143,6 +143,38 @@ TEST(PrintDriver, SizesThatLieAreRefused) {
   }
 }
 
+TEST(PrintDriver, AFailedLoadKeepsTheRecordsReadBeforeIt) {
+  // Two records; the second one's size lines lie.
+  Records r;
+  PrintMessages boxes;
+  std::vector<BYTE> file;
+  AppendLE(file, 1, 4);
+  AppendLE(file, 2, 2);
+  AppendLE(file, 0xFFFF, 2);
+  AppendLE(file, 440, 2);
+  AppendLE(file, 12, 2);
+  Append(file, std::string("CPrintDriver"));
+  AppendLE(file, 5, 4);
+  AppendLE(file, -6, 4);
+  std::vector<BYTE> names = DevNamesBytes("Disc A");
+  Append(file, std::to_string(names.size()) + "\n356\n0\n");
+  Append(file, names);
+  Append(file, DevModeBytes(7));
+  AppendLE(file, 0x8001, 2);
+  AppendLE(file, 0, 8);
+  Append(file, std::string("30\n356\n9000\n"));
+  Append(file, DevNamesBytes("Plain"));
+  PutBytes(r.dir.File("printDrivers.ini"), file);
+  r.records.SerializePrintDrivers(FALSE);
+  EXPECT_EQ(boxes.m_texts, (std::vector<std::string>{"Error 1182", "Error 978"}));
+  ASSERT_EQ(r.records.m_printDrivers.GetSize(), 1);
+  auto* kept = static_cast<CPrintDriver*>(r.records.m_printDrivers[0]);
+  EXPECT_EQ(kept->GetDeviceName(), "Disc A");
+  EXPECT_EQ(kept->m_nOffsetX, 5);
+  EXPECT_EQ(kept->m_nOffsetY, -6);
+  EXPECT_EQ(r.records.m_nCurPrintDriver, 1);
+}
+
 TEST(PrintDriver, SettersWriteTheirFieldsAndMinusSevenReads) {
   CPrintDriver* d = MakeDriver("Disc A", 7);
   EXPECT_EQ(d->SetCopies(CPrintDriver::kRead), 1);

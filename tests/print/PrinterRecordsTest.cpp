@@ -136,6 +136,24 @@ TEST(PrinterRecords, FirstStartImportsTheOlderFilesOfTwoDevices) {
   }
 }
 
+TEST(PrinterRecords, ABrokenDiscFileKeepsThePaperRecord) {
+  Fixture f(true);
+  PrintMessages boxes;
+  CPrintDriver* paper = f.RecordFor(1);
+  WriteLegacyFile(f.dir.File("printer.ini"), paper);
+  PutBytes(f.dir.File("printerCD.ini"), {'9', '0', '0', '\n', '2', '5', '\n', 1, 2, 3});
+  f.records->SerializePrintDrivers(FALSE);
+  EXPECT_EQ(boxes.m_texts, std::vector<std::string>{"Error 1125"});
+  // printer.ini was read and deleted: its record is kept.
+  EXPECT_FALSE(FileExists(f.dir.File("printer.ini")));
+  ASSERT_EQ(f.Devices(), std::vector<CString>{"Disc B"});
+  EXPECT_EQ(f.Driver(0)->m_hDevMode->bytes, paper->m_hDevMode->bytes);
+  EXPECT_EQ(f.Driver(0)->m_hDevModeCD->bytes, paper->m_hDevMode->bytes);
+  EXPECT_TRUE(FileExists(f.dir.File("printerCD.ini")));
+  paper->FreeBlocks();
+  delete paper;
+}
+
 TEST(PrinterRecords, OlderFilesAreLeftAloneWhenEmptyOrNotTheFirstStart) {
   Fixture later(false);
   CPrintDriver* paper = later.RecordFor(0);
