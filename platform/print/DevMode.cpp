@@ -34,3 +34,12 @@ const DEVMODE_CUPS* GetCupsExtra(const DEVMODE* dm, std::size_t blockSize) {
 DEVMODE_CUPS* GetCupsExtra(DEVMODE* dm, std::size_t blockSize) {
   return const_cast<DEVMODE_CUPS*>(GetCupsExtra(static_cast<const DEVMODE*>(dm), blockSize));
 }
+
+CString KeywordOf(const char (&field)[kCupsKeywordSize]) {
+  return CString(field, static_cast<int>(strnlen(field, kCupsKeywordSize)));
+}
+
+void SetKeyword(char (&field)[kCupsKeywordSize], const CString& keyword) {
+  std::memset(field, 0, sizeof field);
+  if (keyword.GetLength() < kCupsKeywordSize) std::memcpy(field, keyword.GetString(), keyword.GetLength());
+}

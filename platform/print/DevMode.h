@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "platform/strings/String.h"
 #include "platform/system/Types.h"
 
 constexpr int CCHDEVICENAME = 32;
@@ -138,3 +139,7 @@ BOOL IsValidDevNames(const void* block, std::size_t blockSize);
 // Our driver-extra area of a device mode, or null when it has none.
 const DEVMODE_CUPS* GetCupsExtra(const DEVMODE* dm, std::size_t blockSize);
 DEVMODE_CUPS* GetCupsExtra(DEVMODE* dm, std::size_t blockSize);
+// A keyword field of the driver-extra area: the text up to its first NUL;
+// setting one that does not fit leaves the field empty.
+CString KeywordOf(const char (&field)[kCupsKeywordSize]);
+void SetKeyword(char (&field)[kCupsKeywordSize], const CString& keyword);

@@ -16,15 +16,6 @@ namespace {
 
 QString Text(const CString& s) { return QString::fromStdString(s.ToUtf8()); }
 
-CString KeywordOf(const char (&field)[kCupsKeywordSize]) {
-  return CString(field, static_cast<int>(strnlen(field, kCupsKeywordSize)));
-}
-
-void SetKeyword(char (&field)[kCupsKeywordSize], const CString& keyword) {
-  std::memset(field, 0, sizeof field);
-  if (keyword.GetLength() < kCupsKeywordSize) std::memcpy(field, keyword.GetString(), keyword.GetLength());
-}
-
 // Index + 1 of the choice of that id (256 + index) or keyword; 0 for the
 // printer's default.
 int ChoiceRow(const std::vector<PrinterChoice>& list, long id, const CString& keyword) {

@@ -74,15 +74,6 @@ int MediaIndexOf(const PrinterCapabilities& caps, const CString& keyword) {
   return -1;
 }
 
-void SetKeyword(char (&field)[kCupsKeywordSize], const CString& keyword) {
-  std::memset(field, 0, sizeof field);
-  if (keyword.GetLength() < kCupsKeywordSize) std::memcpy(field, keyword.GetString(), keyword.GetLength());
-}
-
-CString KeywordOf(const char (&field)[kCupsKeywordSize]) {
-  return CString(field, static_cast<int>(strnlen(field, kCupsKeywordSize)));
-}
-
 void SetPaper(DEVMODE& dm, DEVMODE_CUPS& x, short id, const PrinterMedia& paper) {
   dm.dmPaperSize = id;
   dm.dmPaperWidth = static_cast<short>(std::clamp(paper.width / 10, 0, 32767));
