@@ -161,7 +161,7 @@ void CPrintDriver::Serialize(CArchive& ar) {
       throw;
     }
   });
-  if (failed && ar.IsLoading()) throw CArchiveException(CArchiveException::genericException);
+  if (failed) throw CArchiveException(CArchiveException::genericException);
 }
 
 void CPrintDriver::FreeBlocks() {

@@ -36,8 +36,8 @@ class CPrintDriver : public CObject {
 
   // The offsets, then three decimal size lines and the three blocks. Loading
   // checks each size against the bytes left and kMaxBlockSize. Any failure
-  // shows "Error 1182"; a failed load then throws on, so that the caller
-  // stops reading.
+  // shows "Error 1182" and then throws on, so that the caller stops: a load
+  // reads no further, a store leaves the old file in place.
   void Serialize(CArchive& ar) override;
 
   // Frees each of the five blocks that is set, once.

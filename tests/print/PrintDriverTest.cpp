@@ -175,6 +175,31 @@ TEST(PrintDriver, AFailedLoadKeepsTheRecordsReadBeforeIt) {
   EXPECT_EQ(r.records.m_nCurPrintDriver, 1);
 }
 
+TEST(PrintDriver, AFailedStoreStopsTheStore) {
+  // A file that takes 100 bytes and then fails every write.
+  struct FullFile : CMemFile {
+    void Write(const void* buffer, UINT count) override {
+      if (GetLength() + count > 100) throw CFileException(CFileException::diskFull, 28, "full");
+      CMemFile::Write(buffer, count);
+    }
+  };
+  PrintMessages boxes;
+  CObArray drivers;
+  auto* big = MakeDriver("Disc A", 7);
+  big->m_hDevNames->bytes.resize(6000);
+  drivers.Add(big);
+  drivers.Add(MakeDriver("Plain", 9));
+  FullFile file;
+  CArchive ar(&file, CArchive::store, 4096);
+  EXPECT_THROW(drivers.Serialize(ar, RUNTIME_CLASS(CPrintDriver)), CException);
+  ar.Abort();
+  EXPECT_EQ(boxes.m_texts, std::vector<std::string>{"Error 1182"});
+  for (CObject* obj : drivers) {
+    static_cast<CPrintDriver*>(obj)->FreeBlocks();
+    delete obj;
+  }
+}
+
 TEST(PrintDriver, SettersWriteTheirFieldsAndMinusSevenReads) {
   CPrintDriver* d = MakeDriver("Disc A", 7);
   EXPECT_EQ(d->SetCopies(CPrintDriver::kRead), 1);
