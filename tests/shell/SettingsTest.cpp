@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/SettingsStore.h"
 #include "tests/shell/SettingsTestSupport.h"
 
 namespace {
@@ -152,6 +153,30 @@ TEST(Settings, LayoutOneKeepsTheNewerElementsAtTheirDefaults) {
   EXPECT_EQ(s.m_bFirstRun, 1);
   // The next store writes layout 3.
   EXPECT_EQ(Store(s).size(), SampleFile(1).size() + 43);
+}
+
+TEST(Settings, OlderLayoutsLoadFromAFileLongerThanTheBuffer) {
+  // A long first string, so that each try reads past the archive's buffer
+  // before it fails.
+  for (int layout : {1, 2}) {
+    SettingsTempDir dir;
+    std::vector<BYTE> bytes = SampleFile(layout);
+    SettingsBytes drive;
+    drive.str(std::string(6000, 'd'));
+    bytes.erase(bytes.begin(), bytes.begin() + 3);  // "E:"
+    bytes.insert(bytes.begin(), drive.b.begin(), drive.b.end());
+    WriteBytes(dir.File("settings.ini"), bytes);
+    CSettings s;
+    BYTE bNoSettings = 7;
+    LoadSettings(s, bNoSettings, dir.Path(), "", "/usr/share/vinacle", dir.File("none.ini"));
+    EXPECT_EQ(bNoSettings, 0) << layout;
+    EXPECT_EQ(s.m_strLastDrive, CString('d', 6000)) << layout;
+    EXPECT_EQ(s.m_strSpare1, "s1") << layout;
+    EXPECT_EQ(s.m_wndPlacement.rcNormalPosition.bottom, 700) << layout;
+    EXPECT_EQ(s.m_nPrintOffsetX, layout == 2 ? 70 : 999) << layout;
+    EXPECT_EQ(s.m_nGridX, layout == 2 ? 250 : 100) << layout;
+    ExpectPoint(s.m_ptReadCDDlg, -1, -1);
+  }
 }
 
 TEST(Settings, BytesAfterTheLayoutAreIgnored) {
