@@ -50,6 +50,19 @@ CPrintDriver* MakeDriver(const std::string& device, WORD version, bool disc = tr
   return d;
 }
 
+// The start of printDrivers.ini: the current index, the record count and
+// the class header before the first record.
+std::vector<BYTE> DriversHeader(int current, int count) {
+  std::vector<BYTE> b;
+  AppendLE(b, current, 4);
+  AppendLE(b, count, 2);
+  AppendLE(b, 0xFFFF, 2);
+  AppendLE(b, 440, 2);
+  AppendLE(b, 12, 2);
+  Append(b, std::string("CPrintDriver"));
+  return b;
+}
+
 const DEVMODE* Mode(HGLOBAL h) { return reinterpret_cast<const DEVMODE*>(h->bytes.data()); }
 
 struct Records {
@@ -78,13 +91,7 @@ TEST(PrintDriver, StoresTheClassOnceAndPlainSizeLines) {
   r.records.m_nCurPrintDriver = 1;
   r.records.SerializePrintDrivers(TRUE);
 
-  std::vector<BYTE> expected;
-  AppendLE(expected, 1, 4);
-  AppendLE(expected, 2, 2);
-  AppendLE(expected, 0xFFFF, 2);
-  AppendLE(expected, 440, 2);
-  AppendLE(expected, 12, 2);
-  Append(expected, std::string("CPrintDriver"));
+  std::vector<BYTE> expected = DriversHeader(1, 2);
   AppendLE(expected, -3, 4);
   AppendLE(expected, 40, 4);
   std::vector<BYTE> names1 = DevNamesBytes("Disc A");
@@ -123,13 +130,7 @@ TEST(PrintDriver, SizesThatLieAreRefused) {
   for (const char* lines : cases) {
     Records r;
     PrintMessages boxes;
-    std::vector<BYTE> file;
-    AppendLE(file, 0, 4);
-    AppendLE(file, 1, 2);
-    AppendLE(file, 0xFFFF, 2);
-    AppendLE(file, 440, 2);
-    AppendLE(file, 12, 2);
-    Append(file, std::string("CPrintDriver"));
+    std::vector<BYTE> file = DriversHeader(0, 1);
     AppendLE(file, 0, 8);
     Append(file, std::string(lines));
     Append(file, DevNamesBytes("Disc A"));
@@ -147,13 +148,7 @@ TEST(PrintDriver, AFailedLoadKeepsTheRecordsReadBeforeIt) {
   // Two records; the second one's size lines lie.
   Records r;
   PrintMessages boxes;
-  std::vector<BYTE> file;
-  AppendLE(file, 1, 4);
-  AppendLE(file, 2, 2);
-  AppendLE(file, 0xFFFF, 2);
-  AppendLE(file, 440, 2);
-  AppendLE(file, 12, 2);
-  Append(file, std::string("CPrintDriver"));
+  std::vector<BYTE> file = DriversHeader(1, 2);
   AppendLE(file, 5, 4);
   AppendLE(file, -6, 4);
   std::vector<BYTE> names = DevNamesBytes("Disc A");
