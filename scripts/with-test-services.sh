@@ -137,6 +137,7 @@ EOF
   done <<EOF
 Vinacle_Disc disc-printer.ppd
 Vinacle_Plain plain-printer.ppd
+vinacle_lower plain-printer.ppd
 EOF
   "$lpadmin" -d Vinacle_Disc 2>/dev/null || echo "with-test-services: no default queue" >&2
   return 0

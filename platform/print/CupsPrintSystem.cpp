@@ -73,8 +73,6 @@ class CCupsPrintSystem : public CPrintSystem {
       if (!port) port = cupsGetOption("printer-uri-supported", d.num_options, d.options);
       printers.push_back({DestName(d), FromCups(port)});
     }
-    std::sort(printers.begin(), printers.end(),
-              [](const PrinterEntry& a, const PrinterEntry& b) { return a.name < b.name; });
     return TRUE;
   }
 

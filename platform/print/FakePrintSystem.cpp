@@ -7,7 +7,7 @@ BOOL CFakePrintSystem::EnumPrinters(std::vector<PrinterEntry>& printers) {
   if (!m_bReachable) return FALSE;
   for (const auto& p : m_printers) printers.push_back(p.entry);
   std::sort(printers.begin(), printers.end(),
-            [](const PrinterEntry& a, const PrinterEntry& b) { return a.name < b.name; });
+            [](const PrinterEntry& a, const PrinterEntry& b) { return a.name.CompareNoCase(b.name) < 0; });
   return TRUE;
 }
 

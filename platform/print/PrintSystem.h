@@ -49,7 +49,8 @@ struct PrinterCapabilities {
 class CPrintSystem {
  public:
   virtual ~CPrintSystem() = default;
-  // The installed printers, sorted by name. FALSE when the print server
+  // The installed printers, in the print server's order (CUPS lists them by
+  // name, regardless of case). FALSE when the print server
   // could not be asked (the list is then empty).
   virtual BOOL EnumPrinters(std::vector<PrinterEntry>& printers) = 0;
   // The user's default printer, "" when there is none.

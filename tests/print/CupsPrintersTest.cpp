@@ -1,7 +1,7 @@
 // The installed printers of a real print server: the private one that
 // scripts/with-test-services.sh starts, with the queues Vinacle_Disc (made
-// from tests/data/print/disc-printer.ppd, the default) and Vinacle_Plain
-// (plain-printer.ppd).
+// from tests/data/print/disc-printer.ppd, the default), Vinacle_Plain and
+// vinacle_lower (both plain-printer.ppd).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,11 +33,12 @@ std::vector<CString> Keywords(const std::vector<PrinterChoice>& list) {
 
 }  // namespace
 
-TEST_F(CupsPrinters, ListsTheQueuesByName) {
+TEST_F(CupsPrinters, ListsTheQueuesInTheServersOrder) {
   CPrinterList list;
-  ASSERT_EQ(list.GetCount(), 2);
+  ASSERT_EQ(list.GetCount(), 3);
   EXPECT_EQ(list.GetPrinterName(0), "Vinacle_Disc");
-  EXPECT_EQ(list.GetPrinterName(1), "Vinacle_Plain");
+  EXPECT_EQ(list.GetPrinterName(1), "vinacle_lower");
+  EXPECT_EQ(list.GetPrinterName(2), "Vinacle_Plain");
   EXPECT_NE(list.GetPortName(0).Find("/dev/null"), -1);
   EXPECT_EQ(GetPrintSystem().GetDefaultPrinter(), "Vinacle_Disc");
 }
@@ -133,7 +134,9 @@ TEST_F(CupsPrinters, APrinterWithoutListsOffersNone) {
   CPrinterRecords records;
   records.AttachPrinterRecords(&settings, dir.Path(), {});
   auto* d = new CPrintDriver;
-  ASSERT_TRUE(records.m_printers.GetPrinterDevice(&d->m_hDevMode, &d->m_hDevNames, 1));
+  int plain = records.FindInstalledPrinter("Vinacle_Plain");
+  ASSERT_GE(plain, 0);
+  ASSERT_TRUE(records.m_printers.GetPrinterDevice(&d->m_hDevMode, &d->m_hDevNames, plain));
   records.m_printDrivers.Add(d);
   CStringArray names;
   CDWordArray ids;
