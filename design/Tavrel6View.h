@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "design/AlbumInfo.h"
+#include "design/CanvasInput.h"
 #include "design/DCTextMeasurer.h"
 #include "design/LabelDim.h"
 #include "design/RichChild.h"
@@ -61,6 +62,9 @@ class CTavrel6View : public CItemContext {
   // Undo entries of item accessors go to the recorder while recording is on.
   void RecordUndo(const char* key, CRichChild* item, const CString& oldValue, const CString& newValue) override;
   void SetUndoRecorder(CUndoRecorder* recorder) { m_pUndoRecorder = recorder; }
+  // The editing code that takes the canvas window's input; null shows only.
+  void SetCanvasInput(CCanvasInput* input) { m_pCanvasInput = input; }
+  CCanvasInput* CanvasInput() { return m_pCanvasInput; }
 
   // Label templates and labels.ini.
   void LoadTemplates();
@@ -248,6 +252,7 @@ class CTavrel6View : public CItemContext {
 
   CDesignHost* m_pHost;
   CUndoRecorder* m_pUndoRecorder = nullptr;
+  CCanvasInput* m_pCanvasInput = nullptr;
 
   // ---- Window side of the rendering ----
   CNoViewShell m_noShell;
