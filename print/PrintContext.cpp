@@ -1,0 +1,6 @@
+#include "print/PrintContext.h"
+
+CPrintContext& PrintContext() {
+  static CPrintContext context;
+  return context;
+}
