@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <png.h>
+#include <zlib.h>
 
 #include "platform/image/Codecs.h"
 
@@ -252,6 +253,12 @@ void EncodePng(const CxImage& img, std::vector<BYTE>& out) {
   }
   png_set_pHYs(s->png, s->info, static_cast<png_uint_32>(DpiToPpm(img.GetXDPI())),
                static_cast<png_uint_32>(DpiToPpm(img.GetYDPI())), PNG_RESOLUTION_METER);
+  // One filter and run-length matching: several times faster than trying
+  // every filter on every row, for a few per cent more bytes.
+  if (!palette) {
+    png_set_filter(s->png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
+    png_set_compression_strategy(s->png, Z_RLE);
+  }
   png_write_info(s->png, s->info);
   if (!palette && !alpha) png_set_bgr(s->png);
   WriteRows(s->png, img, s->row);

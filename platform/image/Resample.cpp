@@ -1,18 +1,27 @@
-// Resampling: separable filters with precomputed weights per output column
-// and row. Shrinking averages the covered area; enlarging interpolates
-// bilinearly or with a cubic (Catmull-Rom) kernel; samples beyond the edges
-// repeat the edge pixels.
+// Resampling: separable filters with precomputed fixed-point weights per
+// output column and row. Shrinking averages the covered area; enlarging
+// interpolates bilinearly or with a cubic (Catmull-Rom) kernel; samples
+// beyond the edges repeat the edge pixels (folded into the edge taps once,
+// so the loops never clamp). The horizontal pass keeps only the few rows
+// that the vertical taps of one output row need.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/image/Codecs.h"
 
 namespace {
 
+constexpr int kWeightBits = 14;
+constexpr int32_t kOne = 1 << kWeightBits;
+
+// Taps of one axis: for output i, count[i] weights from source first[i] on.
 struct Taps {
-  int first;
-  std::vector<float> w;
+  std::vector<int> first, count;
+  std::vector<size_t> offset;
+  std::vector<int32_t> w;
+  int maxCount = 1;
 };
 
 float Cubic(float x) {
@@ -22,48 +31,95 @@ float Cubic(float x) {
   return 0;
 }
 
-// Taps for one axis: dst positions from src size n to size m.
-std::vector<Taps> MakeTaps(long n, long m, int mode) {
-  std::vector<Taps> taps(static_cast<size_t>(m));
+// Weights from source size n to size m.
+Taps MakeTaps(long n, long m, int mode) {
+  Taps taps;
+  taps.first.resize(static_cast<size_t>(m));
+  taps.count.resize(static_cast<size_t>(m));
+  taps.offset.resize(static_cast<size_t>(m));
   const double scale = static_cast<double>(n) / m;
+  std::vector<double> wf;
+  std::vector<int32_t> fixed;
   for (long i = 0; i < m; ++i) {
-    Taps& t = taps[static_cast<size_t>(i)];
+    long lo;
+    wf.clear();
     if (mode == CxImage::IM_NEAREST) {
-      t.first = std::min<long>(n - 1, static_cast<long>((i + 0.5) * scale));
-      t.w.assign(1, 1.0f);
-      continue;
-    }
-    if (scale > 1.0) {
+      lo = std::min<long>(n - 1, static_cast<long>((i + 0.5) * scale));
+      wf.push_back(1.0);
+    } else if (scale > 1.0) {
       // Area average of [i * scale, (i + 1) * scale).
-      double a = i * scale, b = (i + 1) * scale;
-      long lo = static_cast<long>(std::floor(a)), hi = std::min<long>(n, static_cast<long>(std::ceil(b)));
-      t.first = lo;
-      double sum = 0;
-      for (long k = lo; k < hi; ++k) {
-        double cover = std::min<double>(b, k + 1) - std::max<double>(a, k);
-        t.w.push_back(static_cast<float>(cover));
-        sum += cover;
+      const double a = i * scale, b = (i + 1) * scale;
+      lo = static_cast<long>(std::floor(a));
+      const long hi = std::min<long>(n, static_cast<long>(std::ceil(b)));
+      for (long k = lo; k < hi; ++k) wf.push_back(std::min<double>(b, k + 1) - std::max<double>(a, k));
+    } else {
+      const double center = (i + 0.5) * scale - 0.5;
+      const int radius = mode == CxImage::IM_BICUBIC ? 2 : 1;
+      lo = static_cast<long>(std::floor(center)) - radius + 1;
+      for (long k = lo; k < lo + 2 * radius; ++k) {
+        const double d = center - k;
+        wf.push_back(mode == CxImage::IM_BICUBIC ? Cubic(static_cast<float>(d)) : std::max(0.0, 1 - std::fabs(d)));
       }
-      for (float& v : t.w) v = static_cast<float>(v / sum);
-      continue;
     }
-    const double center = (i + 0.5) * scale - 0.5;
-    const int radius = mode == CxImage::IM_BICUBIC ? 2 : 1;
-    long lo = static_cast<long>(std::floor(center)) - radius + 1;
-    t.first = lo;
+    // Fold the taps beyond the edges into the edge pixels.
+    const long a = std::clamp<long>(lo, 0, n - 1);
+    const long b = std::clamp<long>(lo + static_cast<long>(wf.size()) - 1, 0, n - 1);
+    std::vector<double> folded(static_cast<size_t>(b - a + 1), 0.0);
     double sum = 0;
-    for (long k = lo; k < lo + 2 * radius; ++k) {
-      double d = center - k;
-      float v = mode == CxImage::IM_BICUBIC ? Cubic(static_cast<float>(d)) : static_cast<float>(std::max(0.0, 1 - std::fabs(d)));
-      t.w.push_back(v);
-      sum += v;
+    for (size_t k = 0; k < wf.size(); ++k) {
+      const long s = std::clamp<long>(lo + static_cast<long>(k), a, b);
+      folded[static_cast<size_t>(s - a)] += wf[k];
+      sum += wf[k];
     }
-    for (float& v : t.w) v = static_cast<float>(v / sum);
+    if (sum == 0) sum = 1;
+    fixed.assign(folded.size(), 0);
+    int32_t total = 0;
+    size_t largest = 0;
+    for (size_t k = 0; k < folded.size(); ++k) {
+      fixed[k] = static_cast<int32_t>(std::lround(folded[k] / sum * kOne));
+      total += fixed[k];
+      if (std::abs(fixed[k]) > std::abs(fixed[largest])) largest = k;
+    }
+    fixed[largest] += kOne - total;  // the weights add up to one exactly
+    taps.first[static_cast<size_t>(i)] = static_cast<int>(a);
+    taps.count[static_cast<size_t>(i)] = static_cast<int>(fixed.size());
+    taps.offset[static_cast<size_t>(i)] = taps.w.size();
+    taps.w.insert(taps.w.end(), fixed.begin(), fixed.end());
+    taps.maxCount = std::max(taps.maxCount, static_cast<int>(fixed.size()));
   }
   return taps;
 }
 
-inline BYTE ToByte(float v) { return static_cast<BYTE>(v <= 0 ? 0 : v >= 255 ? 255 : v + 0.5f); }
+inline BYTE FromFixed(int64_t acc) {
+  const int64_t v = (acc + (int64_t(1) << (2 * kWeightBits - 1))) >> (2 * kWeightBits);
+  return static_cast<BYTE>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+// One source row filtered horizontally into ch ints per output pixel.
+void FilterRow(const BYTE* p, const BYTE* alpha, const Taps& tx, long newx, int ch, int32_t* dst) {
+  for (long x = 0; x < newx; ++x) {
+    const size_t i = static_cast<size_t>(x);
+    const int32_t* w = tx.w.data() + tx.offset[i];
+    const int n = tx.count[i];
+    const BYTE* s = p + 3 * static_cast<size_t>(tx.first[i]);
+    int32_t b = 0, g = 0, r = 0;
+    for (int k = 0; k < n; ++k, s += 3) {
+      b += w[k] * s[0];
+      g += w[k] * s[1];
+      r += w[k] * s[2];
+    }
+    int32_t* d = dst + static_cast<size_t>(x) * ch;
+    d[0] = b;
+    d[1] = g;
+    d[2] = r;
+    if (alpha) {
+      const BYTE* a = alpha + tx.first[i];
+      int32_t v = 0;
+      for (int k = 0; k < n; ++k) v += w[k] * a[k];
+      d[3] = v;
+    }
+  }
+}
 
 }  // namespace
 
@@ -89,31 +145,7 @@ bool CxImage::Resample(long newx, long newy, int interpolation, int /*overflow*/
   const long sw = static_cast<long>(GetWidth()), sh = static_cast<long>(GetHeight());
   const bool alpha = AlphaIsValid();
   const int ch = alpha ? 4 : 3;
-  const std::vector<Taps> tx = MakeTaps(sw, newx, interpolation), ty = MakeTaps(sh, newy, interpolation);
-
-  // Horizontal pass: sh rows of newx pixels, top row first.
-  std::vector<float> mid(static_cast<size_t>(newx) * sh * ch);
-  std::vector<float> line(static_cast<size_t>(sw) * ch);
-  for (long y = 0; y < sh; ++y) {
-    const BYTE* p = src->GetBits(static_cast<DWORD>(sh - 1 - y));
-    const BYTE* a = alpha ? AlphaGetPointer(0, y) : nullptr;
-    for (long x = 0; x < sw; ++x) {
-      line[x * ch] = p[3 * x];
-      line[x * ch + 1] = p[3 * x + 1];
-      line[x * ch + 2] = p[3 * x + 2];
-      if (a) line[x * ch + 3] = a[x];
-    }
-    float* dst = mid.data() + static_cast<size_t>(y) * newx * ch;
-    for (long x = 0; x < newx; ++x) {
-      const Taps& t = tx[static_cast<size_t>(x)];
-      float acc[4] = {0, 0, 0, 0};
-      for (size_t k = 0; k < t.w.size(); ++k) {
-        long s = std::clamp<long>(t.first + static_cast<long>(k), 0, sw - 1);
-        for (int c = 0; c < ch; ++c) acc[c] += t.w[k] * line[s * ch + c];
-      }
-      for (int c = 0; c < ch; ++c) dst[x * ch + c] = acc[c];
-    }
-  }
+  const Taps tx = MakeTaps(sw, newx, interpolation), ty = MakeTaps(sh, newy, interpolation);
 
   CxImage result;
   if (!result.Create(static_cast<DWORD>(newx), static_cast<DWORD>(newy), 24, m_type)) {
@@ -121,21 +153,44 @@ bool CxImage::Resample(long newx, long newy, int interpolation, int /*overflow*/
     return false;
   }
   if (alpha) result.AlphaCreate();
+
+  // The horizontally filtered rows in use: source row r sits in slot r % K.
+  const int K = ty.maxCount;
+  const size_t rowInts = static_cast<size_t>(newx) * ch;
+  std::vector<int32_t> rows(rowInts * static_cast<size_t>(K));
+  std::vector<long> slotRow(static_cast<size_t>(K), -1);
+  std::vector<const int32_t*> use(static_cast<size_t>(K));
   for (long y = 0; y < newy; ++y) {
-    const Taps& t = ty[static_cast<size_t>(y)];
+    const size_t iy = static_cast<size_t>(y);
+    const int n = ty.count[iy];
+    const int32_t* w = ty.w.data() + ty.offset[iy];
+    for (int k = 0; k < n; ++k) {
+      const long r = ty.first[iy] + k;
+      const size_t slot = static_cast<size_t>(r % K);
+      int32_t* row = rows.data() + slot * rowInts;
+      if (slotRow[slot] != r) {
+        FilterRow(src->GetBits(static_cast<DWORD>(sh - 1 - r)), alpha ? AlphaGetPointer(0, r) : nullptr, tx, newx,
+                  ch, row);
+        slotRow[slot] = r;
+      }
+      use[static_cast<size_t>(k)] = row;
+    }
     BYTE* d = result.GetBits(static_cast<DWORD>(newy - 1 - y));
     BYTE* a = alpha ? result.AlphaGetPointer(0, y) : nullptr;
     for (long x = 0; x < newx; ++x) {
-      float acc[4] = {0, 0, 0, 0};
-      for (size_t k = 0; k < t.w.size(); ++k) {
-        long s = std::clamp<long>(t.first + static_cast<long>(k), 0, sh - 1);
-        const float* m = mid.data() + (static_cast<size_t>(s) * newx + x) * ch;
-        for (int c = 0; c < ch; ++c) acc[c] += t.w[k] * m[c];
+      const size_t o = static_cast<size_t>(x) * ch;
+      int64_t acc[4] = {0, 0, 0, 0};
+      for (int k = 0; k < n; ++k) {
+        const int32_t* m = use[static_cast<size_t>(k)] + o;
+        acc[0] += static_cast<int64_t>(w[k]) * m[0];
+        acc[1] += static_cast<int64_t>(w[k]) * m[1];
+        acc[2] += static_cast<int64_t>(w[k]) * m[2];
+        if (a) acc[3] += static_cast<int64_t>(w[k]) * m[3];
       }
-      d[3 * x] = ToByte(acc[0]);
-      d[3 * x + 1] = ToByte(acc[1]);
-      d[3 * x + 2] = ToByte(acc[2]);
-      if (a) a[x] = ToByte(acc[3]);
+      d[3 * x] = FromFixed(acc[0]);
+      d[3 * x + 1] = FromFixed(acc[1]);
+      d[3 * x + 2] = FromFixed(acc[2]);
+      if (a) a[x] = FromFixed(acc[3]);
     }
   }
   result.m_xdpi = m_xdpi;

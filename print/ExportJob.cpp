@@ -1,0 +1,173 @@
+#include "print/ExportJob.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "design/Tavrel6View.h"
+#include "platform/files/File.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/image/xImage.h"
+
+namespace {
+
+std::atomic<size_t> g_allocationLimit{0};
+
+}  // namespace
+
+CExportJob::CExportJob(int width, int height, int dpi, int type, const CString& path)
+    : m_nWidth(width), m_nHeight(height), m_nDpi(dpi), m_nType(type), m_strPath(path) {}
+
+CExportJob::~CExportJob() { Cancel(); }
+
+void CExportJob::SetAllocationLimit(size_t bytes) { g_allocationLimit.store(bytes); }
+
+int CExportJob::FileDpi(int dpi, int type) {
+  if ((type == CXIMAGE_FORMAT_BMP || type == CXIMAGE_FORMAT_PNG) && (dpi == 300 || dpi == 600)) return dpi + 1;
+  return dpi;
+}
+
+void CExportJob::StartAllocation() {
+  m_state.store(kWorking, std::memory_order_release);
+  m_alloc = std::thread([this] { Allocate(); });
+}
+
+void CExportJob::Allocate() {
+  auto image = std::make_unique<CxImage>(CXIMAGE_FORMAT_BMP);
+  const size_t limit = g_allocationLimit.load();
+  const size_t bytes = (static_cast<size_t>(m_nWidth) * 3 + 3) / 4 * 4 * static_cast<size_t>(m_nHeight > 0 ? m_nHeight : 0);
+  const bool fits = m_nWidth > 0 && m_nHeight > 0 && (limit == 0 || bytes <= limit);
+  if (fits && !m_bCancel.load() &&
+      image->Create(static_cast<DWORD>(m_nWidth), static_cast<DWORD>(m_nHeight), 24, CXIMAGE_FORMAT_BMP))
+    m_pImage = std::move(image);
+  m_state.store(kAllocated, std::memory_order_release);
+}
+
+bool CExportJob::Allocated() const { return m_pImage && m_pImage->IsValid(); }
+
+void CExportJob::Abandon() {
+  Join();
+  m_pImage.reset();
+  m_pBitmap.reset();
+}
+
+void CExportJob::StartSave(CBitmap* rendered) {
+  if (m_alloc.joinable()) m_alloc.join();
+  m_pBitmap.reset(rendered);
+  m_nStage.store(1, std::memory_order_release);
+  m_state.store(kWorking, std::memory_order_release);
+  m_save = std::thread([this] { Save(); });
+}
+
+void CExportJob::Save() {
+  CString error;
+  bool ok = false;
+  try {
+    CxImage& image = *m_pImage;
+    // The rendered bitmap goes into the image allocated for it (the sizes
+    // agree), and is freed at once.
+    const HBITMAP handle = m_pBitmap->GetSafeHandle();
+    BITMAP bm{};
+    m_pBitmap->GetBitmap(&bm);
+    if (bm.bmWidth == m_nWidth && bm.bmHeight == m_nHeight) {
+      ok = image.CreateFromHBITMAP(handle, nullptr, FALSE);
+      if (!ok) error = image.GetLastError();
+    } else {
+      // The renderer's rounding gave a pixel more or less: the rows and
+      // columns that both have, the rest stays white.
+      CxImage rendered;
+      ok = rendered.CreateFromHBITMAP(handle, nullptr, TRUE);
+      if (!ok) error = rendered.GetLastError();
+      if (ok) {
+        const DWORD w = std::min(rendered.GetWidth(), image.GetWidth());
+        const DWORD h = std::min(rendered.GetHeight(), image.GetHeight());
+        for (DWORD y = 0; y < h; ++y)
+          std::memcpy(image.GetBits(image.GetHeight() - 1 - y), rendered.GetBits(rendered.GetHeight() - 1 - y),
+                      static_cast<size_t>(w) * 3);
+      }
+    }
+    m_pBitmap.reset();
+    if (ok) {
+      const int dpi = FileDpi(m_nDpi, m_nType);
+      image.SetXDPI(dpi);
+      image.SetYDPI(dpi);
+      std::vector<BYTE> bytes;
+      ok = !m_bCancel.load() && image.Encode(bytes, static_cast<DWORD>(m_nType));
+      if (!ok) error = image.GetLastError();
+      m_pImage.reset();
+      if (ok && !m_bCancel.load()) {
+        CSafeFile file;
+        if (!file.Open(m_strPath, CFile::modeCreate | CFile::modeWrite)) {
+          ok = false;
+          error = "cannot create file";
+        } else {
+          size_t done = 0;
+          while (done < bytes.size()) {
+            const UINT n = static_cast<UINT>(std::min<size_t>(bytes.size() - done, 1u << 24));
+            file.Write(bytes.data() + done, n);
+            done += n;
+          }
+          ok = file.Commit();
+          if (!ok) error = "cannot write file";
+        }
+      } else if (ok) {
+        ok = false;
+        error = "cancelled";
+      }
+    }
+  } catch (const CFileException& e) {
+    ok = false;
+    error = e.m_cause == CFileException::diskFull ? "disk full" : "cannot write file";
+  } catch (const std::exception& e) {
+    ok = false;
+    error = e.what();
+  }
+  m_pBitmap.reset();
+  m_pImage.reset();
+  m_strError = error;
+  m_state.store(ok ? kSaved : kFailed, std::memory_order_release);
+}
+
+const char* CExportJob::Status() const {
+  return m_nStage.load(std::memory_order_acquire) ? " Saving Image File" : " Creating Image File";
+}
+
+CString CExportJob::Error() const {
+  return State() == kFailed ? m_strError : CString();
+}
+
+void CExportJob::Join() {
+  if (m_alloc.joinable()) m_alloc.join();
+  if (m_save.joinable()) m_save.join();
+}
+
+void CExportJob::Cancel() {
+  m_bCancel.store(true);
+  Join();
+  m_pImage.reset();
+  m_pBitmap.reset();
+}
+
+CBitmap* RenderExportPart(CTavrel6View& view, int part, int resolution, int border, int overlap) {
+  static const char* const names[4] = {"Front Cover", "Back Cover", "Disc 1", "Disc 2"};
+  if (part < 0 || part > 3) return nullptr;
+  CBitmap* bitmap = view.RenderPage(part, resolution, border, overlap, RGB(255, 255, 255), 0);
+  // The pictures stretched to the export's size are not kept past it.
+  for (CObject* obj : view.m_items) {
+    auto* item = static_cast<CRichChild*>(obj);
+    if (!item || item->m_strPart != names[part] || !item->m_pScaledImage) continue;
+    delete item->m_pScaledImage;
+    item->m_pScaledImage = nullptr;
+    view.ForgetImageCache(item);
+  }
+  return bitmap;
+}
+
+CSize ExportImageSize(CTavrel6View& view, int part, int dpi, int overlap) {
+  static const char* const names[4] = {"Front Cover", "Back Cover", "Disc 1", "Disc 2"};
+  if (part < 0 || part > 3) return CSize(0, 0);
+  CRichChild* item = view.FindItem(names[part]);
+  if (!item) return CSize(0, 0);
+  const CRect r(item->GetDeviceRect(FALSE, overlap, 0, 0, 1.0f, 0, 0));
+  return CSize(static_cast<int>(dpi * r.Width() * 0.001), static_cast<int>(dpi * r.Height() * 0.001));
+}
