@@ -138,8 +138,23 @@ EOF
 Vinacle_Disc disc-printer.ppd
 Vinacle_Plain plain-printer.ppd
 vinacle_lower plain-printer.ppd
+Vinacle_Photo photo-printer.ppd
+Vinacle_Held disc-printer.ppd
+Vinacle_Refuse disc-printer.ppd
 EOF
   "$lpadmin" -d Vinacle_Disc 2>/dev/null || echo "with-test-services: no default queue" >&2
+  # The user's own defaults: an instance with a disc set-up, and another
+  # default paper for Vinacle_Photo.
+  {
+    echo "Dest Vinacle_Photo media=iso_a4_210x297mm"
+    echo "Dest Vinacle_Photo/cd media=na_letter_8.5x11in_borderless media-type=printable-cd media-source=disc copies=2"
+  } > "$cups_dir/conf/lpoptions"
+  # Jobs wait on a stopped queue, so that tests read them back from the
+  # spool; another queue refuses jobs.
+  local bin
+  bin=$(dirname "$lpadmin")
+  "$bin/cupsdisable" Vinacle_Held 2>/dev/null || echo "with-test-services: Vinacle_Held not stopped" >&2
+  "$bin/cupsreject" Vinacle_Refuse 2>/dev/null || echo "with-test-services: Vinacle_Refuse accepts jobs" >&2
   return 0
 }
 

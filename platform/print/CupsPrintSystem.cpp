@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -23,6 +24,12 @@ struct DestDeleter {
 struct InfoDeleter {
   void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
 };
+struct HttpDeleter {
+  void operator()(http_t* http) const { httpClose(http); }
+};
+
+// How long a connection to a printer's server may take to open.
+constexpr int kConnectTimeoutMs = 5000;
 
 CString DestName(const cups_dest_t& dest) {
   CString name = FromCups(dest.name);
@@ -51,7 +58,16 @@ void ReadChoices(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, const char
   }
 }
 
+// The destination's own option (the user's lpoptions, an instance's), "" when
+// it sets none.
+CString DestOption(const cups_dest_t* dest, const char* option) {
+  const char* value = cupsGetOption(option, dest->num_options, dest->options);
+  return value && *value ? FromCups(value) : CString();
+}
+
 CString DefaultKeyword(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, const char* option) {
+  CString own = DestOption(dest, option);
+  if (!own.IsEmpty()) return own;
   ipp_attribute_t* attr = cupsFindDestDefault(http, dest, info, option);
   if (!attr) return CString();
   ipp_tag_t tag = ippGetValueTag(attr);
@@ -89,10 +105,14 @@ class CCupsPrintSystem : public CPrintSystem {
     std::string queue, instance;
     SplitName(printer, queue, instance);
     if (queue.empty()) return FALSE;
-    http_t* http = CUPS_HTTP_DEFAULT;
     std::unique_ptr<cups_dest_t, DestDeleter> dest(
-        cupsGetNamedDest(http, queue.c_str(), instance.empty() ? nullptr : instance.c_str()));
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), instance.empty() ? nullptr : instance.c_str()));
     if (!dest) return FALSE;
+    // Names are localised through a connection to the destination's server;
+    // without one they stay keywords.
+    std::unique_ptr<http_t, HttpDeleter> connection(cupsConnectDest(
+        dest.get(), CUPS_DEST_FLAGS_NONE, kConnectTimeoutMs, nullptr, nullptr, 0, nullptr, nullptr));
+    http_t* http = connection ? connection.get() : CUPS_HTTP_DEFAULT;
     std::unique_ptr<cups_dinfo_t, InfoDeleter> info(cupsCopyDestInfo(http, dest.get()));
     if (!info) return FALSE;
 
@@ -121,13 +141,30 @@ class CCupsPrintSystem : public CPrintSystem {
     ReadChoices(http, dest.get(), info.get(), "media-source", c.mediaSources);
 
     c.mediaDefault = DefaultKeyword(http, dest.get(), info.get(), "media");
+    // A size the user named another way ("Letter", "A4", a PPD name).
+    if (!c.mediaDefault.IsEmpty() &&
+        std::none_of(c.media.begin(), c.media.end(), [&](const PrinterMedia& m) { return m.keyword == c.mediaDefault; })) {
+      cups_size_t size;
+      std::memset(&size, 0, sizeof size);
+      if (cupsGetDestMediaByName(http, dest.get(), info.get(), c.mediaDefault.ToUtf8().c_str(),
+                                 CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
+        size.media[sizeof size.media - 1] = '\0';
+        c.mediaDefault = FromCups(size.media);
+      }
+    }
     c.mediaTypeDefault = DefaultKeyword(http, dest.get(), info.get(), "media-type");
     c.mediaSourceDefault = DefaultKeyword(http, dest.get(), info.get(), "media-source");
-    if (ipp_attribute_t* a = cupsFindDestDefault(http, dest.get(), info.get(), "copies");
-        a && ippGetValueTag(a) == IPP_TAG_INTEGER)
+    if (CString own = DestOption(dest.get(), "copies"); !own.IsEmpty())
+      c.copiesDefault = std::clamp(std::atoi(own.GetString()), 1, 999);
+    else if (ipp_attribute_t* a = cupsFindDestDefault(http, dest.get(), info.get(), "copies");
+             a && ippGetValueTag(a) == IPP_TAG_INTEGER)
       c.copiesDefault = std::clamp(ippGetInteger(a, 0), 1, 999);
-    if (ipp_attribute_t* a = cupsFindDestDefault(http, dest.get(), info.get(), "orientation-requested");
-        a && ippGetValueTag(a) == IPP_TAG_ENUM)
+    if (CString own = DestOption(dest.get(), "orientation-requested"); !own.IsEmpty())
+      c.landscapeDefault = std::atoi(own.GetString()) == IPP_ORIENT_LANDSCAPE;
+    else if (cupsGetOption("landscape", dest->num_options, dest->options))
+      c.landscapeDefault = TRUE;
+    else if (ipp_attribute_t* a = cupsFindDestDefault(http, dest.get(), info.get(), "orientation-requested");
+             a && ippGetValueTag(a) == IPP_TAG_ENUM)
       c.landscapeDefault = ippGetInteger(a, 0) == IPP_ORIENT_LANDSCAPE;
     if (ipp_attribute_t* a = cupsFindDestDefault(http, dest.get(), info.get(), "printer-resolution");
         a && ippGetValueTag(a) == IPP_TAG_RESOLUTION) {

@@ -36,9 +36,16 @@ bool StartsWith(const CString& s, const char* prefix) {
   return std::strncmp(s.GetString(), prefix, std::strlen(prefix)) == 0;
 }
 
+// A standard paper's id goes to the first size of the list that is that
+// paper; its other sizes (borderless, another margin) get ids of their own.
 short PaperIdAt(const PrinterCapabilities& caps, std::size_t i) {
-  for (const auto& p : kStandardPapers)
-    if (StartsWith(caps.media[i].keyword, p.prefix)) return p.id;
+  for (const auto& p : kStandardPapers) {
+    if (!StartsWith(caps.media[i].keyword, p.prefix)) continue;
+    bool first = true;
+    for (std::size_t j = 0; j < i && first; ++j)
+      if (StartsWith(caps.media[j].keyword, p.prefix)) first = false;
+    if (first) return p.id;
+  }
   return static_cast<short>(DMPAPER_USER + std::min<std::size_t>(i, 0x7EFF));
 }
 

@@ -12,6 +12,17 @@
 
 namespace {
 
+// The names the print server gives are those of an English desktop.
+class EnglishNames : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    setenv("LANG", "en_US.UTF-8", 1);
+  }
+};
+const auto* const g_english = ::testing::AddGlobalTestEnvironment(new EnglishNames);
+
 class CupsPrinters : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -35,10 +46,10 @@ std::vector<CString> Keywords(const std::vector<PrinterChoice>& list) {
 
 TEST_F(CupsPrinters, ListsTheQueuesInTheServersOrder) {
   CPrinterList list;
-  ASSERT_EQ(list.GetCount(), 3);
-  EXPECT_EQ(list.GetPrinterName(0), "Vinacle_Disc");
-  EXPECT_EQ(list.GetPrinterName(1), "vinacle_lower");
-  EXPECT_EQ(list.GetPrinterName(2), "Vinacle_Plain");
+  std::vector<CString> names;
+  for (int i = 0; i < list.GetCount(); ++i) names.push_back(list.GetPrinterName(i));
+  EXPECT_EQ(names, (std::vector<CString>{"Vinacle_Disc", "Vinacle_Held", "vinacle_lower", "Vinacle_Photo",
+                                         "Vinacle_Photo/cd", "Vinacle_Plain", "Vinacle_Refuse"}));
   EXPECT_NE(list.GetPortName(0).Find("/dev/null"), -1);
   EXPECT_EQ(GetPrintSystem().GetDefaultPrinter(), "Vinacle_Disc");
 }
@@ -150,4 +161,89 @@ TEST_F(CupsPrinters, APrinterWithoutListsOffersNone) {
   RECT a4 = records.GetPrintableRect(8268, 11693);
   EXPECT_EQ(a4.left, 3);
   EXPECT_EQ(a4.top, 3);
+}
+
+TEST_F(CupsPrinters, NamesAreTheLocalisedOnesOfTheDestination) {
+  PrinterCapabilities caps;
+  ASSERT_TRUE(GetPrintSystem().GetCapabilities("Vinacle_Disc", caps));
+  const PrinterMedia* letter = FindMedia(caps, "na_letter_8.5x11in");
+  ASSERT_NE(letter, nullptr);
+  EXPECT_EQ(letter->text, "US Letter");
+  EXPECT_EQ(FindMedia(caps, "iso_a4_210x297mm")->text, "A4");
+  ASSERT_EQ(caps.mediaTypes.size(), 3u);
+  EXPECT_EQ(caps.mediaTypes[1].text, "Glossy Photo Paper");
+  ASSERT_EQ(caps.mediaSources.size(), 3u);
+  EXPECT_EQ(caps.mediaSources[1].text, "Tray 1");
+  // The lists the media dialog shows.
+  char names[3 * 64];
+  ASSERT_EQ(DeviceCapabilities(GetPrintSystem(), "Vinacle_Disc", "", DC_MEDIATYPENAMES, names, sizeof names, nullptr), 3);
+  EXPECT_STREQ(names + 64, "Glossy Photo Paper");
+}
+
+TEST_F(CupsPrinters, TheUsersOwnOptionsAndInstancesMakeTheDeviceMode) {
+  PrinterCapabilities photo, cd;
+  ASSERT_TRUE(GetPrintSystem().GetCapabilities("Vinacle_Photo", photo));
+  ASSERT_TRUE(GetPrintSystem().GetCapabilities("Vinacle_Photo/cd", cd));
+  EXPECT_EQ(photo.mediaDefault, "iso_a4_210x297mm");
+  EXPECT_EQ(photo.copiesDefault, 1);
+  EXPECT_EQ(cd.mediaDefault, "na_letter_8.5x11in_borderless");
+  EXPECT_EQ(cd.mediaTypeDefault, "printable-cd");
+  EXPECT_EQ(cd.mediaSourceDefault, "disc");
+  EXPECT_EQ(cd.copiesDefault, 2);
+
+  CPrinterList list;
+  HGLOBAL devMode = nullptr, devNames = nullptr;
+  int index = -1;
+  for (int i = 0; i < list.GetCount(); ++i)
+    if (list.GetPrinterName(i) == "Vinacle_Photo/cd") index = i;
+  ASSERT_TRUE(list.GetPrinterDevice(&devMode, &devNames, index));
+  const auto* dm = reinterpret_cast<const DEVMODE*>(devMode->bytes.data());
+  EXPECT_EQ(dm->dmCopies, 2);
+  EXPECT_EQ(dm->dmMediaType, 258u);
+  EXPECT_EQ(dm->dmDefaultSource, 258);
+  std::vector<std::pair<CString, CString>> options;
+  ASSERT_TRUE(GetJobOptions(GetPrintSystem(), "Vinacle_Photo/cd", dm, GlobalSize(devMode), options));
+  EXPECT_EQ(options[0], std::make_pair(CString("media"), CString("na_letter_8.5x11in_borderless")));
+  PrinterMetrics metrics;
+  ASSERT_TRUE(GetPrinterMetrics(GetPrintSystem(), "Vinacle_Photo/cd", dm, GlobalSize(devMode), metrics));
+  EXPECT_EQ(metrics.physicalOffsetX, 0);
+  GlobalFree(devMode);
+  GlobalFree(devNames);
+}
+
+TEST_F(CupsPrinters, EachSizeOfOnePaperHasItsOwnIdAndMetrics) {
+  PrinterCapabilities caps;
+  ASSERT_TRUE(GetPrintSystem().GetCapabilities("Vinacle_Photo", caps));
+  std::vector<short> ids;
+  for (std::size_t i = 0; i < caps.media.size(); ++i) ids.push_back(PaperIdOf(caps, i));
+  ASSERT_EQ(caps.media.size(), 3u);
+  // The bordered Letter keeps the standard id, the borderless one has its own.
+  int bordered = -1, borderless = -1;
+  for (std::size_t i = 0; i < caps.media.size(); ++i) {
+    if (caps.media[i].keyword == "na_letter_8.5x11in") bordered = static_cast<int>(i);
+    if (caps.media[i].keyword == "na_letter_8.5x11in_borderless") borderless = static_cast<int>(i);
+  }
+  ASSERT_GE(bordered, 0);
+  ASSERT_GT(borderless, bordered);
+  EXPECT_EQ(ids[bordered], DMPAPER_LETTER);
+  EXPECT_EQ(ids[borderless], DMPAPER_USER + borderless);
+
+  std::vector<BYTE> out(static_cast<std::size_t>(
+      DocumentProperties(GetPrintSystem(), "Vinacle_Photo", nullptr, 0, nullptr, 0, 0)));
+  auto* dm = reinterpret_cast<DEVMODE*>(out.data());
+  for (auto [id, offsetY] : {std::pair<short, int>{ids[borderless], 0}, {DMPAPER_LETTER, 150}}) {
+    DEVMODE in{};
+    in.dmSize = sizeof in;
+    in.dmFields = DM_PAPERSIZE;
+    in.dmPaperSize = id;
+    ASSERT_EQ(DocumentProperties(GetPrintSystem(), "Vinacle_Photo", dm, out.size(), &in, sizeof in,
+                                 DM_IN_BUFFER | DM_OUT_BUFFER),
+              IDOK);
+    EXPECT_EQ(dm->dmPaperSize, id);
+    PrinterMetrics m;
+    ASSERT_TRUE(GetPrinterMetrics(GetPrintSystem(), "Vinacle_Photo", dm, out.size(), m));
+    // 600 dpi; the bordered Letter has a quarter inch at the top.
+    EXPECT_EQ(m.physicalOffsetY, offsetY) << id;
+    EXPECT_EQ(m.physicalHeight, 6600);
+  }
 }

@@ -181,3 +181,15 @@ TEST(PrinterDevice, MetricsOfAPageAndItsJobOptions) {
   EXPECT_EQ(options, expected);
   EXPECT_FALSE(GetPrinterMetrics(p.system, "Other", &Dm(b), b.size(), m));
 }
+
+TEST(PrinterPapers, OnlyTheFirstSizeOfAStandardPaperHasItsId) {
+  PrinterCapabilities caps;
+  caps.media = {{"iso_a4_210x297mm", "A4", 21000, 29700, 300, 300, 300, 300},
+                {"na_letter_8.5x11in_borderless", "US Letter (Borderless)", 21590, 27940, 0, 0, 0, 0},
+                {"na_letter_8.5x11in", "US Letter", 21590, 27940, 635, 635, 635, 635},
+                {"iso_a4_210x297mm_borderless", "A4 (Borderless)", 21000, 29700, 0, 0, 0, 0}};
+  EXPECT_EQ(PaperIdOf(caps, 0), DMPAPER_A4);
+  EXPECT_EQ(PaperIdOf(caps, 1), DMPAPER_LETTER);
+  EXPECT_EQ(PaperIdOf(caps, 2), DMPAPER_USER + 2);
+  EXPECT_EQ(PaperIdOf(caps, 3), DMPAPER_USER + 3);
+}
