@@ -44,8 +44,8 @@ case "${1:-}" in
     mkdir -p build
     build Release build/release
     build Asan build/asan
-    # The disc lookup's worker threads, under ThreadSanitizer.
-    build Tsan build/tsan test_disc
+    # The workers of the disc lookup and of the image gallery, under ThreadSanitizer.
+    build Tsan build/tsan test_disc test_gallery
     status=0
     scripts/fuzz.sh || status=1
     scripts/with-test-services.sh ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1
@@ -55,6 +55,8 @@ case "${1:-}" in
       scripts/with-test-services.sh ctest --test-dir build/asan --output-on-failure -j "$jobs" || status=1
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
       build/tsan/tests/test_disc --gtest_brief=1 || status=1
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+      build/tsan/tests/test_gallery --gtest_brief=1 || status=1
     exit $status
     ;;
   *)
