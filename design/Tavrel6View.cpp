@@ -1,12 +1,11 @@
 #include "design/Tavrel6View.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <memory>
 
 #include "design/DesignHost.h"
 #include "design/PictureCodec.h"
+#include "platform/files/Folder.h"
 
 CTavrel6View::CTavrel6View(CDesignHost* host) : m_pHost(host) { CItemContext::SetActive(this); }
 
@@ -351,17 +350,11 @@ namespace {
 // made on Windows name their pictures without regard to case.
 CString FindNoCase(const CString& folder, const CString& name) {
   if (FileExists(folder + "/" + name)) return folder + "/" + name;
-  CString found;
-  if (DIR* dir = opendir(folder)) {
-    while (dirent* e = readdir(dir)) {
-      if (name.CompareNoCase(e->d_name) == 0) {
-        found = folder + "/" + e->d_name;
-        break;
-      }
-    }
-    closedir(dir);
-  }
-  return found;
+  std::vector<CFolderEntry> entries;
+  if (!ListFolder(folder, entries)) return CString();
+  for (const CFolderEntry& e : entries)
+    if (!e.m_bDirectory && name.CompareNoCase(e.m_strName) == 0) return folder + "/" + e.m_strName;
+  return CString();
 }
 
 }  // namespace
