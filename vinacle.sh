@@ -27,7 +27,9 @@ want_packages() {
 build() {  # build TYPE DIR [TARGET...]
   local type=$1 dir=$2
   shift 2
-  cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
+  # Once configured, the build itself re-runs CMake when a list file changes.
+  [[ -f "$dir/build.ninja" ]] ||
+    cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
   cmake --build "$dir" -j "$jobs" ${1:+--target "$@"}
 }
 
@@ -35,7 +37,7 @@ case "${1:-}" in
   run)
     want_packages scripts/packages.txt
     mkdir -p build
-    build Release build/release
+    build Release build/release vinacle
     shift
     exec build/release/vinacle "$@"
     ;;
