@@ -112,8 +112,7 @@ QPainter* PainterFor(GdiDCState& s) {
   QPainter* p = s.surface->Painter(&s, &lost);
   if (!p) return nullptr;
   if (lost || s.painterDirty) {
-    QTransform toMemory;
-    if (s.surface->bottomUp) toMemory = QTransform(1, 0, 0, -1, 0, s.surface->height);
+    const QTransform toMemory = s.surface->DeviceToPaint();
     p->setWorldTransform(QTransform());
     const Region& vis = s.Visible();
     RECT full = s.SurfaceRect();
@@ -128,6 +127,7 @@ QPainter* PainterFor(GdiDCState& s) {
       for (const RECT& r : rects) {
         QRect d(r.left, r.top, r.right - r.left, r.bottom - r.top);
         if (s.surface->bottomUp) d = QRect(d.left(), s.surface->height - d.bottom() - 1, d.width(), d.height());
+        else if (!s.surface->toPaint.isIdentity()) d = s.surface->toPaint.mapRect(d);
         qr.push_back(d);
       }
       q.setRects(qr.data(), static_cast<int>(qr.size()));

@@ -84,9 +84,7 @@ void ForVisible(const GdiDCState& s, const Region& shape, Fn fn) {
 QPainter* DevicePainter(GdiDCState& s) {
   QPainter* p = PainterFor(s);
   if (!p) return nullptr;
-  QTransform toMemory;
-  if (s.surface->bottomUp) toMemory = QTransform(1, 0, 0, -1, 0, s.surface->height);
-  p->setWorldTransform(toMemory);
+  p->setWorldTransform(s.surface->DeviceToPaint());
   s.painterDirty = true;
   return p;
 }

@@ -224,6 +224,12 @@ class Surface {
   DeviceKind kind;
   int width = 0;
   int height = 0;
+  // Device pixels to the paint device's: the flip of a bottom-up image, or a
+  // printer page placed (and turned) on its paper.
+  QTransform toPaint;
+  QTransform DeviceToPaint() const {
+    return bottomUp ? QTransform(1, 0, 0, -1, 0, height) : toPaint;
+  }
 
   // Wrapped images end their painter after each operation, so that their
   // owner may paint on them between operations.

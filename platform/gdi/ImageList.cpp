@@ -27,7 +27,7 @@ void DrawMasked(GdiDCState& s, int x, int y, const QImage& argb, COLORREF bk = C
     QPainter* p = PainterFor(s);
     if (!p) return;
     p->save();
-    p->setWorldTransform(QTransform());
+    p->setWorldTransform(s.surface->DeviceToPaint());
     if (bk != CLR_NONE) p->fillRect(QRect(d.x, d.y, img.width(), img.height()), QColorOf(bk));
     p->drawImage(QPoint(d.x, d.y), img);
     p->restore();

@@ -101,6 +101,74 @@ class CCupsPrintSystem : public CPrintSystem {
     return CString();
   }
 
+  BOOL SubmitJob(const char* printer, const char* title, const std::vector<BYTE>& pdf,
+                 const PrintJobOptions& options, PrintJobResult& result) override {
+    result = PrintJobResult();
+    std::string queue, instance;
+    SplitName(printer, queue, instance);
+    if (queue.empty()) {
+      result.state = PrintJobState::NoPrinter;
+      return FALSE;
+    }
+    std::unique_ptr<cups_dest_t, DestDeleter> dest(
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), instance.empty() ? nullptr : instance.c_str()));
+    if (!dest) {
+      result.state = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND || cupsLastError() < IPP_STATUS_REDIRECTION_OTHER_SITE
+                         ? PrintJobState::NoPrinter
+                         : PrintJobState::Failed;
+      result.message = FromCups(cupsLastErrorString());
+      return FALSE;
+    }
+    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    const bool stopped = state && std::atoi(state) == IPP_PSTATE_STOPPED;
+    std::unique_ptr<http_t, HttpDeleter> http(cupsConnectDest(dest.get(), CUPS_DEST_FLAGS_NONE, kConnectTimeoutMs,
+                                                              nullptr, nullptr, 0, nullptr, nullptr));
+    if (!http) {
+      result.message = FromCups(cupsLastErrorString());
+      return FALSE;
+    }
+    // A server that stops answering ends the job instead of blocking.
+    httpSetTimeout(http.get(), 15.0, [](http_t*, void*) { return 0; }, nullptr);
+    std::unique_ptr<cups_dinfo_t, InfoDeleter> info(cupsCopyDestInfo(http.get(), dest.get()));
+    cups_option_t* opts = nullptr;
+    int count = 0;
+    for (const auto& [name, value] : options)
+      count = cupsAddOption(name.ToUtf8().c_str(), value.ToUtf8().c_str(), count, &opts);
+    const std::string jobTitle = CString(title ? title : "").ToUtf8();
+    int jobId = 0;
+    ipp_status_t status = cupsCreateDestJob(http.get(), dest.get(), info.get(), &jobId, jobTitle.c_str(), count, opts);
+    cupsFreeOptions(count, opts);
+    auto fail = [&](ipp_status_t st) {
+      result.state = st == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS ? PrintJobState::Refused
+                     : st == IPP_STATUS_ERROR_NOT_FOUND        ? PrintJobState::NoPrinter
+                                                               : PrintJobState::Failed;
+      result.message = FromCups(cupsLastErrorString());
+      return FALSE;
+    };
+    if (status > IPP_STATUS_OK_CONFLICTING || jobId <= 0) return fail(status);
+    if (cupsStartDestDocument(http.get(), dest.get(), info.get(), jobId, jobTitle.c_str(), CUPS_FORMAT_PDF, 0,
+                              nullptr, 1) != HTTP_STATUS_CONTINUE) {
+      cupsCancelDestJob(http.get(), dest.get(), jobId);
+      return fail(cupsLastError());
+    }
+    std::size_t sent = 0;
+    bool written = true;
+    while (sent < pdf.size() && written) {
+      const std::size_t n = std::min<std::size_t>(pdf.size() - sent, 256 * 1024);
+      written = cupsWriteRequestData(http.get(), reinterpret_cast<const char*>(pdf.data() + sent), n) ==
+                HTTP_STATUS_CONTINUE;
+      sent += n;
+    }
+    status = cupsFinishDestDocument(http.get(), dest.get(), info.get());
+    if (!written || status > IPP_STATUS_OK_CONFLICTING) {
+      cupsCancelDestJob(http.get(), dest.get(), jobId);
+      return fail(status);
+    }
+    result.state = stopped ? PrintJobState::Held : PrintJobState::Accepted;
+    result.jobId = jobId;
+    return TRUE;
+  }
+
   BOOL GetCapabilities(const char* printer, PrinterCapabilities& caps) override {
     std::string queue, instance;
     SplitName(printer, queue, instance);
@@ -194,6 +262,13 @@ class CCupsPrintSystem : public CPrintSystem {
 CPrintSystem* g_pInstalled = nullptr;
 
 }  // namespace
+
+BOOL CPrintSystem::SubmitJob(const char*, const char*, const std::vector<BYTE>&, const PrintJobOptions&,
+                             PrintJobResult& result) {
+  result = PrintJobResult();
+  result.message = "This print system takes no jobs.";
+  return FALSE;
+}
 
 CPrintSystem& GetPrintSystem() {
   static CCupsPrintSystem cups;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "platform/gdi/GdiTypes.h"  // the GetDeviceCaps indices
 #include "platform/strings/String.h"
 #include "platform/system/Types.h"
 
@@ -120,15 +121,6 @@ constexpr WORD DC_PAPERNAMES = 16;
 constexpr WORD DC_MEDIATYPENAMES = 34;
 constexpr WORD DC_MEDIATYPES = 35;
 
-// Device-context metrics of a printer (GetDeviceCaps indices).
-constexpr int HORZRES = 8;
-constexpr int VERTRES = 10;
-constexpr int LOGPIXELSX = 88;
-constexpr int LOGPIXELSY = 90;
-constexpr int PHYSICALWIDTH = 110;
-constexpr int PHYSICALHEIGHT = 111;
-constexpr int PHYSICALOFFSETX = 112;
-constexpr int PHYSICALOFFSETY = 113;
 
 // TRUE when the block holds a device mode whose own sizes fit it: at least
 // the public fields, and dmSize + dmDriverExtra within the block.

@@ -52,3 +52,15 @@ PrinterCapabilities CFakePrintSystem::DiscPrinterCaps(const char* makeAndModel) 
   caps.color = TRUE;
   return caps;
 }
+
+BOOL CFakePrintSystem::SubmitJob(const char* printer, const char* title, const std::vector<BYTE>& pdf,
+                                 const PrintJobOptions& options, PrintJobResult& result) {
+  result = PrintJobResult();
+  bool known = false;
+  for (const auto& p : m_printers) known = known || p.entry.name == printer;
+  result.state = !m_bReachable ? PrintJobState::Failed : known ? m_jobState : PrintJobState::NoPrinter;
+  if (result.state != PrintJobState::Accepted && result.state != PrintJobState::Held) return FALSE;
+  m_jobs.push_back({printer, title, pdf, options});
+  result.jobId = static_cast<int>(m_jobs.size());
+  return TRUE;
+}

@@ -13,6 +13,9 @@ class CFakePrintSystem : public CPrintSystem {
   BOOL EnumPrinters(std::vector<PrinterEntry>& printers) override;
   CString GetDefaultPrinter() override { return m_strDefault; }
   BOOL GetCapabilities(const char* printer, PrinterCapabilities& caps) override;
+  // Keeps the job; m_jobState says how the server answers.
+  BOOL SubmitJob(const char* printer, const char* title, const std::vector<BYTE>& pdf,
+                 const PrintJobOptions& options, PrintJobResult& result) override;
 
   // Adds a printer with a Letter, A4 and disc page, three media types and
   // three trays (the lists of a disc printer), or with only what is given.
@@ -23,6 +26,15 @@ class CFakePrintSystem : public CPrintSystem {
   CString m_strDefault;
   BOOL m_bReachable = TRUE;  // FALSE: the server cannot be asked
   int m_nCapabilityCalls = 0;
+
+  struct Job {
+    CString printer;
+    CString title;
+    std::vector<BYTE> pdf;
+    PrintJobOptions options;
+  };
+  std::vector<Job> m_jobs;
+  PrintJobState m_jobState = PrintJobState::Accepted;
 };
 
 // Installs a print system for the lifetime of the guard.

@@ -4,6 +4,7 @@
 // Texts are Windows-1252; keywords are the print server's own.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "platform/strings/String.h"
@@ -46,6 +47,21 @@ struct PrinterCapabilities {
   BOOL color = FALSE;
 };
 
+// What became of a document handed to the print server.
+enum class PrintJobState {
+  Accepted,   // queued on a working printer
+  Held,       // queued, but the printer is stopped: it waits there
+  Refused,    // the queue does not accept jobs
+  NoPrinter,  // the queue is not there (any more)
+  Failed,     // anything else; see message
+};
+struct PrintJobResult {
+  PrintJobState state = PrintJobState::Failed;
+  int jobId = 0;
+  CString message;  // the server's words for a failure
+};
+using PrintJobOptions = std::vector<std::pair<CString, CString>>;
+
 class CPrintSystem {
  public:
   virtual ~CPrintSystem() = default;
@@ -57,6 +73,11 @@ class CPrintSystem {
   virtual CString GetDefaultPrinter() = 0;
   // FALSE when there is no such printer or it cannot be asked.
   virtual BOOL GetCapabilities(const char* printer, PrinterCapabilities& caps) = 0;
+  // Sends a PDF document to the printer's queue as one job with the options
+  // (IPP names and values). TRUE when the server took it (Accepted or Held).
+  // Returns within seconds when the server does not answer.
+  virtual BOOL SubmitJob(const char* printer, const char* title, const std::vector<BYTE>& pdf,
+                         const PrintJobOptions& options, PrintJobResult& result);
 };
 
 // The process's print system.

@@ -47,7 +47,9 @@ std::vector<CString> Keywords(const std::vector<PrinterChoice>& list) {
 TEST_F(CupsPrinters, ListsTheQueuesInTheServersOrder) {
   CPrinterList list;
   std::vector<CString> names;
-  for (int i = 0; i < list.GetCount(); ++i) names.push_back(list.GetPrinterName(i));
+  // (A queue that a test makes and removes again may come and go meanwhile.)
+  for (int i = 0; i < list.GetCount(); ++i)
+    if (list.GetPrinterName(i).Find("Vinacle_Gone") != 0) names.push_back(list.GetPrinterName(i));
   EXPECT_EQ(names, (std::vector<CString>{"Vinacle_Disc", "Vinacle_Held", "vinacle_lower", "Vinacle_Photo",
                                          "Vinacle_Photo/cd", "Vinacle_Plain", "Vinacle_Refuse"}));
   EXPECT_NE(list.GetPortName(0).Find("/dev/null"), -1);
