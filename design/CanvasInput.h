@@ -34,6 +34,10 @@ class CCanvasInput : public CCmdTarget {
   virtual BOOL OnTimer(UINT_PTR /*id*/) { return FALSE; }
   // Drawn over the canvas after the pages are painted.
   virtual void OnAfterDraw(CDC* /*dc*/) {}
+  // The view's page rendering: 1044 before the page bitmaps are redrawn,
+  // 1045 after (caret and selection are taken down and drawn again). The
+  // view shell passes its OnRenderPass on here.
+  virtual void OnRenderPass(int /*pass*/) {}
 
   // The application's idle jobs: the characters typed since the last pass
   // go in as one undo step; the selected item is laid out again.

@@ -21,6 +21,11 @@
 
 class CDesignHost;
 class CProperty;
+class CEditingHost;
+class CObjectEditor;
+class CUndoStep;
+struct CViewEditing;
+struct MSG;
 
 // Receives the undo entries of item accessor writes (the undo history).
 class CUndoRecorder {
@@ -64,7 +69,8 @@ class CTavrel6View : public CItemContext {
   void SetUndoRecorder(CUndoRecorder* recorder) { m_pUndoRecorder = recorder; }
   // The editing code that takes the canvas window's input; null shows only.
   void SetCanvasInput(CCanvasInput* input) { m_pCanvasInput = input; }
-  CCanvasInput* CanvasInput() { return m_pCanvasInput; }
+  // The editing code's input object unless another was set (editing/).
+  CCanvasInput* CanvasInput();
 
   // Label templates and labels.ini.
   void LoadTemplates();
@@ -245,6 +251,73 @@ class CTavrel6View : public CItemContext {
   SIZE m_sizeMargin{17, 17};
   RECT m_rcVScrollBar{0, 0, 17, 100};
   RECT m_rcHScrollBar{0, 0, 100, 17};
+
+  // ---- Editing: undo history, selection and hit testing, canvas mouse and
+  // keys (editing/ViewUndo.cpp, ViewSelection.cpp, ViewMouse.cpp) ----
+  CObjectEditor& Editor();
+  CEditingHost& EditingHost();
+  // The program's answers to the editing code; null: plain defaults.
+  void SetEditingHost(CEditingHost* host);
+
+  void BeginUndoStep();
+  void EndUndoStep();
+  // Records into the open step (the undo recorder's entry point).
+  void RecordUndoEntry(const CString& key, CRichChild* item, const CString& prevValue, const CString& nextValue);
+  void DeleteUndoSteps(int first, BOOL bToEnd);
+  void ApplyUndoStep(BOOL bRedo);
+  void OnEditUndo();
+  void OnEditRedo();
+  BOOL CanUndo() const;
+  BOOL CanRedo() const;
+  // Empties the history (a design loaded or made, a template applied).
+  void ClearUndoHistory();
+  int m_nUndoIndex = -1;
+  CUndoStep* m_pUndoStep = nullptr;
+  int m_nUndoNesting = 0;  // Begin calls inside the open step, each closed by an End
+  CObArray m_undoSteps;  // CUndoStep, owned, oldest first, at most 50
+
+  CRichChild* GetSelectedItem();
+  CRichChild* SelectItem(const CString& name, BOOL bRedraw);
+  CRichChild* HitTestItems(CPoint point);
+  CString FindSmallestItemAt(CPoint point);
+  // bOuter FALSE gives a disc's centre-hole square.
+  CRect GetItemClientRect(CRichChild* item, BOOL bScroll, BOOL bOuter);
+  void DrawSelectionHandles(CDC* dc, CRichChild* item);
+  void Redraw(CRichChild* item, BOOL bRender);
+  void StartSelectionAnimation();
+  void StopSelectionAnimation();
+  BOOL IsSelectionAnimated() const { return m_bAntsRunning; }
+  void OnAntsTick();
+  void LimitItemRect(CRichChild* item, CRect& rect);
+  BOOL ConstrainAspect(CRichChild* item, int& width, int& height, BOOL bPixels);
+  void FlashPage(CRichChild* item);
+  void EnableItemCommands(CRichChild* item);
+  void CenterItem(BOOL bHorizontal);
+  CStringArray m_arPrevHits;
+  CStringArray m_arHits;
+  RECT m_rcHandles[8]{};
+  BYTE m_bAntsRunning = 0;
+  int m_nAntsPhase = 0;
+
+  BOOL OnSetCursor();
+  void OnLButtonDown(UINT flags, CPoint point);
+  void OnMouseMove(UINT flags, CPoint point);
+  void OnLButtonUp(UINT flags, CPoint point);
+  void OnLButtonDblClk(UINT flags, CPoint point);
+  void OnRButtonDown(UINT flags, CPoint point);
+  void OnContextMenu(CPoint screenPoint);
+  // Hands key messages to the editing controller; TRUE after a failure.
+  BOOL PreTranslateKey(MSG* msg);
+  // The view's editing timers (ants, flash, context menu); TRUE when taken.
+  BOOL OnEditingTimer(UINT_PTR id);
+  POINT m_ptPress{0, 0};
+  POINT m_ptLast{0, 0};
+  RECT m_rcDrag{0, 0, 0, 0};
+  BYTE m_bCaptured = 0;
+  BYTE m_bContextMenuOpen = 0;
+  POINT m_ptContextMenu{-1, -1};
+  BYTE m_bForceHitTest = 0;
+  std::shared_ptr<CViewEditing> m_pEditing;  // made on first use
 
  private:
   BOOL ReadTemplatesFrom(const CString& path, BOOL bEmptyIsMissing);

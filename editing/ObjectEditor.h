@@ -1,0 +1,130 @@
+// CObjectEditor: the view's editing controller for the selected Text or
+// Track item: the character selection and the caret, turning points into
+// character positions, keys and typing, painting caret, selection and the
+// track-cell frame into the page bitmaps by inverting, extending the
+// selection by keyboard and renumbering tracks. It works on the view's
+// selected item; its timers run on the canvas window.
+#pragma once
+
+#include <vector>
+
+#include "platform/Core.h"
+
+class CDC;
+class CRichChild;
+class CTavrel6View;
+class CEditingHost;
+struct MSG;
+
+// Timers of the controller.
+constexpr UINT_PTR TIMER_RECOLOUR = 1046;
+constexpr UINT_PTR TIMER_TRACK_TIP = 1072;
+constexpr UINT_PTR TIMER_CARET = 1082;
+constexpr UINT_PTR TIMER_MARGIN_RING = 1086;
+
+// One track of a track list: first and last (the 0x08) index of each cell.
+struct CTrackCells {
+  int numberStart, numberEnd, titleStart, titleEnd, timeStart, timeEnd;
+  int Start(int kind) const { return kind == 1 ? numberStart : kind == 2 ? titleStart : timeStart; }
+  int End(int kind) const { return kind == 1 ? numberEnd : kind == 2 ? titleEnd : timeEnd; }
+  // 1, 2 or 3 for the cell holding index, 0 for none.
+  int KindAt(int index) const;
+};
+
+class CObjectEditor {
+ public:
+  explicit CObjectEditor(CTavrel6View& view);
+  ~CObjectEditor() = default;
+  CObjectEditor(const CObjectEditor&) = delete;
+  CObjectEditor& operator=(const CObjectEditor&) = delete;
+
+  // ---- Selection and caret ----
+  void GetSelection(int& start, int& end);
+  void SetSelection(int start, int end);
+  int HitTestChar(int x, int y, BOOL bClient);
+  void PlaceCaret(CRichChild* item, CPoint point, UINT flags);
+  void ExtendSelection(CPoint point);
+  void OnRenderPass(int pass);
+  void StartCaretTimer();
+  void StopCaretTimer();
+  // TRUE when the timer was the controller's.
+  BOOL OnTimer(UINT_PTR id);
+
+  // ---- Keys and typing ----
+  void HandleKey(const MSG* msg);
+  void MoveCaret(UINT key, BOOL bPaint);
+  void NextTrackCell(CRichChild* item);
+  // Both run inside an open undo step.
+  void DeleteText(BOOL bPlaceCaret, BOOL bWholeTracks);
+  void PasteText(const CString& text);
+  void UpdateFontSizeBox();
+  // The idle job: the characters typed since the last pass as one step.
+  void InsertTypedText(const CString& text);
+
+  // ---- Painting and utilities ----
+  void DrawSelection(CRichChild* item, BOOL bClear, BOOL bRepaint);
+  void DrawCaret(CRichChild* item, CDC* dc, const RECT& charRect);
+  void DrawCellFrame(CRichChild* item, CDC* dc, const RECT& itemRect);
+  void ClearLayout(CRichChild* item, BOOL bTrackRows);
+  void DeleteAllItems();
+  static const COLORREF* GetColorAt(CRichChild* item, int index);
+  static const LOGFONT* GetFontAt(CRichChild* item, int index);
+  static void MergeFontRuns(CRichChild* item);
+  static void MergeColorRuns(CRichChild* item);
+
+  // ---- Geometry and layout steps the editing code needs ----
+  void RelayoutSelection(BOOL bAllLinked, BOOL bRedraw);
+  void ResetCharStates();
+  // 0 leaves a value unchanged; the mask form says which values are given
+  // (1 left, 2 top, 4 width, 8 height), so that 0 itself can be set.
+  void SetItemRect(CRichChild* item, int left, int top, int width, int height);
+  void SetItemRect(CRichChild* item, int left, int top, int width, int height, unsigned mask);
+  void SetTextMargin(CRichChild* item, int margin, BOOL bRedraw);
+  void UpdatePropertyBar();
+  void DeleteItem(CRichChild* item);
+
+  // ---- Extending by keyboard, renumbering, table frame, tip ----
+  void ExtendSelectionByKey(CRichChild* item, UINT key);
+  void RenumberTracks(CRichChild* item);
+  void GetTableFrame(CRichChild* item, CRect& frame);
+  void ShowTrackTip();
+  void ClearItemSelection(CRichChild* item);
+
+  // Track rows of an item (indexed when it has none yet).
+  INT_PTR RowCount(CRichChild* item);
+  CTrackCells Row(CRichChild* item, INT_PTR row);
+
+  CWordArray m_arCharState;
+  int m_nAnchorRow = 0;
+  int m_nEndRow = 0;
+  int m_nAnchorCell = 0;
+  int m_nEndCell = 0;
+  int m_nSelStart = 0;
+  int m_nSelEnd = 0;
+  int m_nFramedRow = -1;
+  int m_nFramedCell = -1;
+  int m_nLastStart = -2;
+  int m_nLastEnd = -2;
+  int m_nAnchor = 0;
+  int m_nGoalX = -1;
+  BYTE m_bKeyArmed = 1;
+  BYTE m_bTrackTip = 1;
+
+ private:
+  CRichChild* Selected();
+  CEditingHost& Host();
+  // The character's cell rectangle in page pixels.
+  RECT CharRect(CRichChild* item, INT_PTR i);
+  BOOL NumbersShown(CRichChild* item);
+  BOOL TimesShown(CRichChild* item);
+  // Whether character i is inside the selection as painted: in a track
+  // list selection across cells, only the cell kinds of the block count.
+  BOOL Selectable(CRichChild* item, INT_PTR i, int s, int e);
+  // Deletes from one item; indices chosen by the selected item.
+  void DeleteFrom(CRichChild* item, int first, int last, BOOL bRange, BOOL bWhole, const std::vector<bool>* keep);
+  void InsertCharAt(CRichChild* item, int at, char ch);
+  void RepaintCaret();
+  void DrawCellOutline(CRichChild* item, CDC* dc, int row, int kind);
+
+  CTavrel6View& m_view;
+};

@@ -1,0 +1,82 @@
+#include "editing/ViewEditing.h"
+
+#include "platform/window/Messages.h"
+
+CViewEditing& EnsureEditing(CTavrel6View& view) {
+  if (!view.m_pEditing) {
+    view.m_pEditing = std::make_shared<CViewEditing>(view);
+    view.SetUndoRecorder(&view.m_pEditing->recorder);
+  }
+  return *view.m_pEditing;
+}
+
+CObjectEditor& CTavrel6View::Editor() { return EnsureEditing(*this).editor; }
+
+CEditingHost& CTavrel6View::EditingHost() { return *EnsureEditing(*this).host; }
+
+void CTavrel6View::SetEditingHost(CEditingHost* host) {
+  CViewEditing& e = EnsureEditing(*this);
+  e.host = host ? host : &e.defaultHost;
+  e.editor.m_bTrackTip = e.host->HelpTrack();
+}
+
+CCanvasInput* CTavrel6View::CanvasInput() {
+  if (!m_pCanvasInput) m_pCanvasInput = &EnsureEditing(*this).input;
+  return m_pCanvasInput;
+}
+
+// ---- the canvas input
+
+CViewInput::CViewInput(CTavrel6View& view) : m_view(view) {
+  auto undo = [this] { m_view.OnEditUndo(); };
+  auto redo = [this] { m_view.OnEditRedo(); };
+  MapCommand(editcmd::kUndo, undo);
+  MapCommand(editcmd::kToolUndo, undo);
+  MapCommand(editcmd::kRedo, redo);
+  MapCommand(editcmd::kToolRedo, redo);
+  auto canUndo = [this](CCmdUI* ui) { ui->Enable(m_view.CanUndo()); };
+  auto canRedo = [this](CCmdUI* ui) { ui->Enable(m_view.CanRedo()); };
+  MapUpdateUI(editcmd::kUndo, canUndo);
+  MapUpdateUI(editcmd::kToolUndo, canUndo);
+  MapUpdateUI(editcmd::kRedo, canRedo);
+  MapUpdateUI(editcmd::kToolRedo, canRedo);
+}
+
+BOOL CViewInput::OnSetCursor(CWnd*, UINT, UINT) { return m_view.OnSetCursor(); }
+
+void CViewInput::Key(UINT message, UINT ch, UINT repeat, UINT flags) {
+  MSG msg;
+  msg.message = message;
+  msg.wParam = ch;
+  msg.lParam = static_cast<LPARAM>((repeat & 0xFFFF) | (static_cast<LPARAM>(flags & 0xFFFF) << 16));
+  m_view.PreTranslateKey(&msg);
+}
+
+BOOL CViewInput::PreTranslateMessage(MSG* msg) {
+  if (!msg) return FALSE;
+  if (msg->message != WM_KEYDOWN && msg->message != WM_KEYUP && msg->message != WM_CHAR) return FALSE;
+  return m_view.PreTranslateKey(msg);
+}
+
+void CViewInput::OnSetFocus() { m_view.Editor().DrawSelection(nullptr, FALSE, TRUE); }
+
+void CViewInput::OnKillFocus() {
+  // The selection stays shown; the caret goes.
+  CObjectEditor& editor = m_view.Editor();
+  editor.StopCaretTimer();
+  editor.DrawSelection(nullptr, TRUE, FALSE);
+  editor.DrawSelection(nullptr, FALSE, TRUE);
+}
+
+BOOL CViewInput::OnTimer(UINT_PTR id) {
+  if (m_view.Editor().OnTimer(id)) return TRUE;
+  return m_view.OnEditingTimer(id);
+}
+
+void CViewInput::OnAfterDraw(CDC* dc) { m_view.DrawSelectionHandles(dc, nullptr); }
+
+void CViewInput::OnRenderPass(int pass) { m_view.Editor().OnRenderPass(pass); }
+
+void CViewInput::InsertTypedText(const CString& text) { m_view.Editor().InsertTypedText(text); }
+
+void CViewInput::RelayoutSelection() { m_view.Editor().RelayoutSelection(TRUE, TRUE); }
