@@ -70,7 +70,8 @@ BOOL CFileFinder::SearchFolder(const CString& folder, const CStringArray& patter
   // Pattern by pattern, each over the whole folder.
   for (const CString& pattern : patterns) {
     for (const CFolderEntry& entry : entries) {
-      if (entry.m_bDirectory || !MatchWildcard(pattern, entry.m_strName)) continue;
+      // Regular files only: a FIFO or device would block whoever opens it.
+      if (!entry.m_bRegular || !MatchWildcard(pattern, entry.m_strName)) continue;
       CString full = JoinPath(path, entry.m_strName);
       if (m_pSink) m_pSink->FileFound(entry.m_strName, full, static_cast<DWORD>(entry.m_nSize & 0xFFFFFFFFu));
       if (Stopped()) return FALSE;

@@ -54,18 +54,23 @@ BOOL CFile::Open(const char* path, UINT flags, CFileException* error) {
   m_strPath = path ? path : "";
   int fd;
   do {
-    fd = ::open(m_strPath, OpenFlagsOf(flags), 0666);
+    // Not blocking, so that a FIFO or device in the file's place cannot
+    // hang the caller; it is refused below.
+    fd = ::open(m_strPath, OpenFlagsOf(flags) | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     if (error) *error = CFileException(CauseOf(errno), errno, m_strPath.str());
     return FALSE;
   }
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // Folders, FIFOs, devices and sockets are no files to read or write.
+    int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
-    if (error) *error = CFileException(CFileException::accessDenied, EISDIR, m_strPath.str());
+    if (error) *error = CFileException(CFileException::accessDenied, err, m_strPath.str());
     return FALSE;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   m_fd = fd;
   return TRUE;
 }

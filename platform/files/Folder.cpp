@@ -29,6 +29,7 @@ BOOL ListFolder(const char* folder, std::vector<CFolderEntry>& entries) {
     struct stat st = link;
     if (entry.m_bLink && ::fstatat(dirFd, e->d_name, &st, 0) != 0) continue;
     entry.m_bDirectory = S_ISDIR(st.st_mode);
+    entry.m_bRegular = S_ISREG(st.st_mode);
     entry.m_nSize = static_cast<ULONGLONG>(st.st_size);
     entry.m_tAccessed = st.st_atime;
     entry.m_tWritten = st.st_mtime;

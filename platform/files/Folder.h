@@ -10,6 +10,8 @@ struct CFolderEntry {
   CString m_strName;
   BOOL m_bDirectory = FALSE;  // a folder, or a link to one
   BOOL m_bLink = FALSE;       // a symbolic link
+  BOOL m_bRegular = FALSE;    // a regular file, or a link to one (no FIFO,
+                              // device or socket)
   ULONGLONG m_nSize = 0;
   LONGLONG m_tAccessed = 0;   // seconds since 1970, UTC
   LONGLONG m_tWritten = 0;

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/File.h"
+
 namespace {
 
 // At most this much of an ID3v2 tag is read by our own reader.
@@ -209,7 +211,8 @@ void CId3Tag::Clear() {
 
 BOOL CId3Tag::Link(const char* path) {
   Clear();
-  if (!path) return FALSE;
+  // Regular files only: opening a FIFO or device would block.
+  if (!path || !FileExists(path)) return FALSE;
   V2Tag v2 = ReadV2Tag(path);
   bool safe = SafeForId3lib(v2);
   m_p->tag.Link(path, static_cast<flags_t>(safe ? ID3TT_ALL : ID3TT_ID3V1));

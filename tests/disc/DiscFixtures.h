@@ -2,6 +2,10 @@
 // and a simulated machine installed for the length of a test.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <initializer_list>
 #include <random>
@@ -122,6 +126,27 @@ inline std::string UniqueTempPath(const std::string& stem) {
   static std::mt19937_64 random{std::random_device{}()};
   return (std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(random()))).string();
 }
+
+// A FIFO at path, for searches that must pass it over. Whoever still waits to
+// open it is let go when the FIFO goes, so a fault fails a test instead of
+// hanging it.
+class FifoTrap {
+ public:
+  explicit FifoTrap(std::filesystem::path path) : m_path(std::move(path)) { m_made = ::mkfifo(m_path.c_str(), 0644) == 0; }
+  ~FifoTrap() {
+    int fd = ::open(m_path.c_str(), O_RDWR | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+    std::error_code ec;
+    std::filesystem::remove(m_path, ec);
+  }
+  FifoTrap(const FifoTrap&) = delete;
+  FifoTrap& operator=(const FifoTrap&) = delete;
+  bool Made() const { return m_made; }
+
+ private:
+  std::filesystem::path m_path;
+  bool m_made = false;
+};
 
 // Installs a simulated machine for the scope's life.
 class SimulatedMachine {

@@ -134,6 +134,22 @@ TEST(FileFinder, DoesNotFollowLinkedFolders) {
   EXPECT_EQ(finder.m_folders, (std::vector<CString>{tree.At("music"), tree.Root()}));
 }
 
+TEST(FileFinder, ListsRegularFilesOnly) {
+  Tree tree;
+  tree.File("song.mp3");
+  tree.File("sub/other.mp3");
+  discfixtures::FifoTrap fifo(tree.At("pipe.mp3").str());
+  ASSERT_TRUE(fifo.Made());
+  discfixtures::FifoTrap deeper(tree.At("sub/pipe.mp3").str());
+  ASSERT_TRUE(deeper.Made());
+  tree.Link("pipe.mp3", "link-to-pipe.mp3");
+  CFileFinder finder;
+  finder.m_bRecursive = TRUE;
+  ASSERT_TRUE(finder.SetFolder(tree.Root(), ""));
+  ASSERT_TRUE(finder.FindFiles("*.mp3"));
+  EXPECT_EQ(Paths(finder), (std::vector<CString>{tree.At("sub/other.mp3"), tree.At("song.mp3")}));
+}
+
 TEST(FileFinder, FeedsItsSinkAndLeavesTheBrowserCacheToOtherSearches) {
   Tree tree;
   tree.File("a.jpg", 5);

@@ -149,6 +149,34 @@ TEST(ReadCDEndToEnd, DataDiscListsItsMp3Files) {
   EXPECT_EQ(times[1], "0:02");
 }
 
+TEST(ReadCDEndToEnd, DataDiscWithAFifoEndsAndCancels) {
+  SimulatedMachine machine;
+  machine.sim.AddDrive("/dev/sr0");
+  machine.sim.InsertDisc("/dev/sr0", MakeToc(1, {{0x14, 0, 2, 0}}, {0x14, 60, 0, 0}));
+  TempFolder mount;
+  const std::filesystem::path mp3 = std::filesystem::path(TEST_DATA_DIR) / "disc" / "mp3";
+  std::filesystem::copy_file(mp3 / "tag-id3v2-latin1.mp3", mount.path / "01_first_song.mp3");
+  FifoTrap fifo(mount.path / "00_pipe.mp3");
+  ASSERT_TRUE(fifo.Made());
+  machine.sim.Mount("/dev/sr0", mount.path.string());
+
+  // Left alone, the lookup passes the FIFO over and ends.
+  auto lookup = std::make_shared<CReadCDLookup>(Options(ClosedPort()));
+  CReadCDWorker worker;
+  worker.Start(lookup, RealSources());
+  EXPECT_TRUE(worker.Wait(5000));
+  EXPECT_EQ(lookup->m_nCount.load(), 1);
+  CStringArray names, tagNames, times;
+  lookup->GetMp3Lists(names, tagNames, times);
+  EXPECT_EQ(names.GetSize(), 1);
+
+  // Cancelled at once, the worker still ends.
+  auto cancelled = std::make_shared<CReadCDLookup>(Options(ClosedPort()));
+  worker.Start(cancelled, RealSources());
+  worker.Cancel(5000);
+  EXPECT_TRUE(cancelled->IsFinished());
+}
+
 TEST(ReadCDEndToEnd, DriveStatesWithoutALookup) {
   struct Case {
     const char* name;

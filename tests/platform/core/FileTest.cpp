@@ -3,6 +3,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
@@ -61,6 +68,46 @@ TEST(CFile, OpenReadWriteSeek) {
   EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
   EXPECT_THROW(CFile((folder + "/missing").c_str(), CFile::modeRead), CFileException);
   EXPECT_FALSE(f.Open(folder.c_str(), CFile::modeRead));  // a folder is not a file
+}
+
+TEST(CFile, RefusesSpecialFilesWithoutBlocking) {
+  std::string folder = MakeTempFolder();
+  std::string fifo = folder + "/pipe.mp3";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  std::string link = folder + "/link.mp3";
+  ASSERT_EQ(symlink(fifo.c_str(), link.c_str()), 0);
+  struct Case {
+    const char* name;
+    std::string path;
+    UINT flags;
+  } cases[] = {
+      {"FIFO for reading", fifo, CFile::modeRead},
+      {"FIFO for writing", fifo, CFile::modeWrite},
+      {"link to a FIFO", link, CFile::modeRead},
+      {"character device", "/dev/null", CFile::modeRead},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Opened on a thread of its own; a FIFO opened in its place lets a
+    // blocked open go, so a fault fails the test instead of hanging it.
+    std::promise<BOOL> opened;
+    std::future<BOOL> result = opened.get_future();
+    std::thread t([&] {
+      CFile f;
+      opened.set_value(f.Open(c.path.c_str(), c.flags));
+    });
+    bool blocked = result.wait_for(std::chrono::seconds(3)) != std::future_status::ready;
+    if (blocked) {
+      int fd = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+      t.join();
+      if (fd >= 0) close(fd);
+    } else {
+      t.join();
+    }
+    EXPECT_FALSE(blocked);
+    EXPECT_FALSE(result.get());
+  }
+  EXPECT_FALSE(FileExists(fifo.c_str()));
 }
 
 TEST(CFile, CreateFolderMakesOneLevel) {
