@@ -1,5 +1,6 @@
 #include "disc/Mp3Info.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -28,6 +29,57 @@ LONGLONG Id3v2Size(const BYTE* p) {
   LONGLONG size = (static_cast<LONGLONG>(p[6]) << 21) | (p[7] << 14) | (p[8] << 7) | p[9];
   bool footer = p[3] >= 4 && (p[5] & 0x10);
   return 10 + size + (footer ? 10 : 0);
+}
+
+// The bits that stay the same in every frame of one stream: sync, version,
+// layer and sample rate.
+constexpr DWORD kStreamMask = 0xFFFE0C00u;
+
+// The frames met in the windows walked: their bytes and play time, and
+// whether any had a bit rate other than the first frame's.
+struct FrameWalk {
+  LONGLONG frames = 0;
+  LONGLONG bytes = 0;
+  double seconds = 0;
+  bool otherRate = false;
+};
+
+int SamplesPerFrame(DWORD h) { return Layer(h) == 3 ? 384 : (Layer(h) == 1 && Version(h) != 3) ? 576 : 1152; }
+
+// The length in bytes of the frame that header h starts; 0 when unknown.
+int FrameBytes(DWORD h) {
+  int rate = CMP3Info::GetSampleRate(h), kbits = CMP3Info::GetBitRate(h);
+  if (rate <= 0 || kbits <= 0) return 0;
+  int padding = static_cast<int>((h >> 9) & 1);
+  if (Layer(h) == 3) return (12 * kbits * 1000 / rate + padding) * 4;
+  return SamplesPerFrame(h) / 8 * kbits * 1000 / rate + padding;
+}
+
+// The longest frame of any version, layer and rate (Layer II of MPEG-2 at
+// 160 kbit/s and 8000 Hz, padded), and the next header behind it.
+constexpr int kFrameSlack = 2881 + 4;
+
+// Walks the frames of first's stream that start in the first limit bytes of
+// the n read; counting the frames that start in a window, whatever their
+// length, keeps long frames from being missed more often than short ones.
+// A frame counts when the next frame's header follows it, or when it ends
+// the bytes read, so that stray sync bytes in the audio data are passed over.
+void WalkFrames(const BYTE* p, std::size_t n, std::size_t limit, DWORD first, FrameWalk& walk) {
+  auto belongs = [first](DWORD h) { return CMP3Info::IsValidHeader(h) && (h & kStreamMask) == (first & kStreamMask); };
+  std::size_t i = 0;
+  while (i < limit && i + 4 <= n) {
+    DWORD h = BigEndian(p + i);
+    std::size_t length = belongs(h) ? static_cast<std::size_t>(FrameBytes(h)) : 0;
+    if (length == 0 || i + length > n || (i + length + 4 <= n && !belongs(BigEndian(p + i + length)))) {
+      ++i;
+      continue;
+    }
+    ++walk.frames;
+    walk.bytes += static_cast<LONGLONG>(length);
+    walk.seconds += static_cast<double>(SamplesPerFrame(h)) / CMP3Info::GetSampleRate(h);
+    if (((h ^ first) >> 12 & 15) != 0) walk.otherRate = true;
+    i += length;
+  }
 }
 
 }  // namespace
@@ -69,11 +121,12 @@ CString CMP3Info::GetLength(const char* path) {
   m_bVBR = FALSE;
   m_nFileSize = 0;
   m_nTagBytes = 0;
+  m_fSeconds = 0;
 
   CFile file;
   if (!path || !file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return CString();
   std::vector<BYTE> window;
-  LONGLONG start = 0;
+  LONGLONG start = 0, end = 0;
   try {
     m_nFileSize = static_cast<LONGLONG>(file.GetLength());
     // Tags in front of the audio: one or more ID3v2 tags.
@@ -85,7 +138,7 @@ CString CMP3Info::GetLength(const char* path) {
       if (size == 0 || start + size > m_nFileSize) break;
       start += size;
     }
-    LONGLONG end = m_nFileSize;
+    end = m_nFileSize;
     if (end - start >= 128) {
       BYTE tag[3];
       file.Seek(end - 128, CFile::begin);
@@ -97,7 +150,6 @@ CString CMP3Info::GetLength(const char* path) {
     file.Seek(start, CFile::begin);
     UINT got = window.empty() ? 0 : file.Read(window.data(), static_cast<UINT>(window.size()));
     window.resize(got);
-    file.Close();
   } catch (const CException&) {
     return CString();
   }
@@ -131,17 +183,50 @@ CString CMP3Info::GetLength(const char* path) {
   m_nFrames = static_cast<int>(std::min<LONGLONG>(frames, std::numeric_limits<int>::max()));
 
   LONGLONG audio = m_nFileSize - m_nTagBytes;
-  LONGLONG bitRate = 0;
+  LONGLONG seconds = 0;
   if (!m_bVBR) {
-    bitRate = GetBitRate(h);
+    LONGLONG bitRate = GetBitRate(h);
+    if (bitRate <= 0) return CString();
+    seconds = (audio * 8 / 1000) / bitRate;
+    m_fSeconds = static_cast<double>(audio) * 8 / 1000 / static_cast<double>(bitRate);
+    // Frames of other bit rates make it a VBR file without a header: the
+    // play time is the audio's bytes at the rate of the frames walked.
+    FrameWalk walk;
+    try {
+      const LONGLONG reads = std::max(m_nSampleReads, 1), size = std::max(m_nSampleBytes, 64);
+      std::vector<BYTE> buffer;
+      if (end - start <= reads * size) {
+        buffer.resize(static_cast<std::size_t>(end - start));
+        file.Seek(start, CFile::begin);
+        buffer.resize(file.Read(buffer.data(), static_cast<UINT>(buffer.size())));
+        WalkFrames(buffer.data(), buffer.size(), buffer.size(), h, walk);
+      } else {
+        buffer.resize(static_cast<std::size_t>(size + kFrameSlack));
+        for (LONGLONG k = 0; k < reads; ++k) {
+          // Each window centred in its share of the audio.
+          LONGLONG from = start + (end - start) * (2 * k + 1) / (2 * reads) - size / 2;
+          from = std::clamp(from, start, end - size);
+          file.Seek(from, CFile::begin);
+          UINT got = file.Read(buffer.data(), static_cast<UINT>(std::min<LONGLONG>(size + kFrameSlack, end - from)));
+          WalkFrames(buffer.data(), got, static_cast<std::size_t>(size), h, walk);
+        }
+      }
+    } catch (const CException&) {
+      walk = FrameWalk();
+    }
+    if (walk.otherRate && walk.bytes > 0) {
+      m_fSeconds = static_cast<double>(audio) * walk.seconds / static_cast<double>(walk.bytes);
+      seconds = static_cast<LONGLONG>(m_fSeconds);
+    }
   } else {
     if (frames <= 0) return CString();
     int factor = Layer(h) == 3 ? 48 : (Layer(h) == 2 || mpeg1) ? 144 : 72;
     double average = static_cast<double>(audio) / static_cast<double>(frames);
-    bitRate = static_cast<LONGLONG>(average * GetSampleRate(h) / (1000.0 * factor));
+    LONGLONG bitRate = static_cast<LONGLONG>(average * GetSampleRate(h) / (1000.0 * factor));
+    if (bitRate <= 0) return CString();
+    seconds = (audio * 8 / 1000) / bitRate;
+    m_fSeconds = static_cast<double>(audio) * 8 / 1000 / static_cast<double>(bitRate);
   }
-  if (bitRate <= 0) return CString();
-  LONGLONG seconds = (audio * 8 / 1000) / bitRate;
   if (seconds <= 0) return CString();
   CString text;
   text.Format("%lld:%02lld", static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));

@@ -1,5 +1,6 @@
 // The play time of an MP3 file, from its first MPEG audio frame header and
-// the Xing or VBRI header behind it.
+// the Xing or VBRI header behind it; without such a header, from the frames
+// of a few small windows spread over the file.
 #pragma once
 
 #include "platform/Core.h"
@@ -20,6 +21,12 @@ class CMP3Info {
   BYTE m_bVBR = FALSE;      // a Xing or VBRI header was found
   LONGLONG m_nFileSize = 0; // the whole file
   LONGLONG m_nTagBytes = 0; // of it, the ID3v2 tag in front and the ID3v1 tag behind
+  double m_fSeconds = 0;    // the play time before it is cut to whole seconds
+
+  // Without a VBR header: the windows whose frames give the bit rates, and
+  // their size. Audio no longer than both together is read and walked whole.
+  int m_nSampleReads = 32;
+  int m_nSampleBytes = 2048;
 
   // Frame header fields: whether the 32 bits can start a frame, its sample
   // rate in Hz and its bit rate in kbit/s from the standard tables.

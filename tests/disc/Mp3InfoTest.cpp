@@ -134,7 +134,7 @@ TEST(Mp3Info, MeasuresFilesMadeByLame) {
   int reported = 0, files = 0;
   while (list >> name >> reported) {
     SCOPED_TRACE(name);
-    int pcmSeconds = name.rfind("tag-", 0) == 0 ? 2 : 3;
+    int pcmSeconds = name == "vbr-no-header.mp3" ? 7 : name.rfind("tag-", 0) == 0 ? 2 : 3;
     CString length = CMP3Info().GetLength((folder + name).c_str());
     ASSERT_FALSE(length.IsEmpty());
     int colon = length.Find(':');
@@ -144,4 +144,35 @@ TEST(Mp3Info, MeasuresFilesMadeByLame) {
     ++files;
   }
   EXPECT_GE(files, 20);
+}
+
+TEST(Mp3Info, EstimatesVbrFilesWithoutAHeaderFromTheirFrames) {
+  // 281 frames of 1152 samples at 44100 Hz, from 320 kbit/s down to 32 (see
+  // make-mp3.sh).
+  const double length = 281 * 1152 / 44100.0;
+  const std::string path = std::string(TEST_DATA_DIR) + "/disc/mp3/vbr-no-header.mp3";
+  struct Case {
+    const char* name;
+    int reads, bytes;
+  } cases[] = {
+      {"walked whole", 32, 2048},
+      {"the usual count of small windows", 32, 512},
+      {"sixteen small windows", 16, 1024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMP3Info info;
+    info.m_nSampleReads = c.reads;
+    info.m_nSampleBytes = c.bytes;
+    EXPECT_EQ(info.GetLength(path.c_str()), "0:07");
+    EXPECT_FALSE(info.m_bVBR);
+    EXPECT_NEAR(info.m_fSeconds, length, length * 0.03);
+  }
+  // A constant bit rate keeps the figure of its first frame.
+  CMP3Info info;
+  info.m_nSampleReads = 4;
+  info.m_nSampleBytes = 1024;
+  std::string cbr = std::string(TEST_DATA_DIR) + "/disc/mp3/cbr-mpeg1-stereo-128.mp3";
+  EXPECT_EQ(info.GetLength(cbr.c_str()), CMP3Info().GetLength(cbr.c_str()));
+  EXPECT_NEAR(info.m_fSeconds, (48900 - 0) * 8 / 1000.0 / 128, 0.1);
 }

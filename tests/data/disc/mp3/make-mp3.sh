@@ -24,6 +24,12 @@ enc vbr-mpeg25-mono.mp3       -m m -V 5 --resample 11.025
 enc vbr-mpeg25-stereo.mp3     -m j -V 5 --resample 11.025
 enc big-id3v2-tag.mp3         -m m -b 64 --cbr --pad-id3v2-size 100000
 
+# 7.3 seconds, 1.3 of noise then silence, without a Xing header (-t): the bit
+# rate falls from 320 in the first frame to 32 (281 frames).
+head -c $(( 57330 * 4 )) /dev/urandom > silence2.raw
+head -c $(( 264600 * 4 )) /dev/zero >> silence2.raw
+enc vbr-no-header.mp3         -m j -V 5 -t
+
 raw 2 1; raw 2 2
 enc tag-id3v1-only.mp3   -m m -b 32 --cbr --id3v1-only --ta "The Band" --tt "A Song"
 enc tag-id3v2-only.mp3   -m m -b 32 --cbr --id3v2-only --ta "The Band" --tt "A Song"
