@@ -26,6 +26,22 @@ bool HasHighBytes(const CString& s) {
 
 }  // namespace
 
+char LowerAnsi(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDE && b != 0xD7)) return static_cast<char>(b + 0x20);
+  if (b == 0x8A || b == 0x8C || b == 0x8E) return static_cast<char>(b + 0x10);  // S, OE, Z with caron
+  if (b == 0x9F) return static_cast<char>(0xFF);                                 // Y diaeresis
+  return c;
+}
+
+char UpperAnsi(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7)) return static_cast<char>(b - 0x20);
+  if (b == 0x9A || b == 0x9C || b == 0x9E) return static_cast<char>(b - 0x10);
+  if (b == 0xFF) return static_cast<char>(0x9F);
+  return c;
+}
+
 CString Mp3TrackName(const CString& path) {
   CString name = path.Left(path.GetLength() - 4);
   int slash = name.ReverseFind('/');
@@ -34,11 +50,8 @@ CString Mp3TrackName(const CString& path) {
   name.Replace("_", " ");
   name.Trim();
   for (const char* from : {"   ", "  ", " - ", " -", "- "}) name.Replace(from, "-");
-  name.MakeLower();
-  for (int i = 0; i < name.GetLength(); ++i) {
-    char c = name[i];
-    if (c >= 'a' && c <= 'z' && (i == 0 || name[i - 1] == ' ')) name.SetAt(i, static_cast<char>(c - 32));
-  }
+  for (int i = 0; i < name.GetLength(); ++i)
+    name.SetAt(i, i == 0 || name[i - 1] == ' ' ? UpperAnsi(name[i]) : LowerAnsi(name[i]));
   return name;
 }
 

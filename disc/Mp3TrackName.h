@@ -16,3 +16,9 @@ CString Mp3TagName(const CString& artist, const CString& title, BOOL hasTitle);
 // As above, the title frame taken as present when its text is not empty.
 CString Mp3TagName(const CString& artist, const CString& title);
 CString CleanMp3TagName(const CString& name);
+
+// The lower- and upper-case forms of a Windows-1252 letter (ASCII, the
+// accented letters, the ligature and the letters with caron); any other byte
+// is returned as it is.
+char LowerAnsi(char c);
+char UpperAnsi(char c);

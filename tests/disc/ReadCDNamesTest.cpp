@@ -101,8 +101,11 @@ TEST(Mp3TrackName, FromFileNames) {
       {"/media/cdrom/Album/a   b.mp3", "A-b"},
       {"/media/cdrom/ x - y .mp3", "X-y"},
       {"/media/cdrom/back\\slash name.mp3", "Back\\slash Name"},
-      {"/media/cdrom/caf\xC3\xA9 \xC3\xA9t\xC3\xA9.mp3", "Caf\xE9 \xE9t\xE9"},  // UTF-8 becomes Windows-1252
+      {"/media/cdrom/caf\xC3\xA9 \xC3\xA9t\xC3\xA9.mp3", "Caf\xE9 \xC9t\xE9"},  // UTF-8 becomes Windows-1252
       {"/media/cdrom/caf\xE9.mp3", "Caf\xE9"},                              // not UTF-8: kept
+      {"/media/cdrom/B\xC3\x84R_GR\xC3\x9CN.mp3", "B\xE4r Gr\xFCn"},              // accented capitals too
+      {"/media/cdrom/\xE9T\xC9 \x9A\xC5\x92 \xFF\xDF.mp3", "\xC9t\xE9 \x8A\xE5\x92 \x9F\xDF"},
+      {"/media/cdrom/x\xD7Y \xF7z.mp3", "X\xD7y \xF7z"},  // the signs of times and division are no letters
       {"a.mp3", "A"},
       {".mp3", ""},
   };
