@@ -208,11 +208,10 @@ void CTavrel6View::ReadOldVariantPicture(CArchive& ar) {
   CPictureCodec& codec = CPictureCodec::Get();
   CxImage* image = codec.Decode(bytes.get(), count, PICTURE_ICO);
   if (!image) image = codec.Decode(bytes.get(), count, PICTURE_BMP);
-  bool jpeg = false;
-  if (!image) {
-    image = codec.Decode(bytes.get(), count, PICTURE_JPEG);
-    jpeg = image != nullptr;
-  }
+  if (!image) image = codec.Decode(bytes.get(), count, PICTURE_JPEG);
+  // The kit may decode by the bytes' own signature whatever it was asked
+  // for: what the picture is decides whether its bytes are kept.
+  const bool jpeg = image && codec.GetType(image) == PICTURE_JPEG;
   m_oldPictures.Add(image);
   m_oldPictureData.Add(jpeg ? bytes.release() : nullptr);
   m_oldPictureSizes.Add(jpeg ? count : 0);

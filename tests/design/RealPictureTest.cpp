@@ -109,3 +109,58 @@ TEST(DesignPictures, CutJpegBlockKeepsItsBytes) {
   ASSERT_EQ(item->m_nJpegSize, static_cast<int>(cut.size()));
   EXPECT_EQ(std::vector<BYTE>(item->m_pJpegData, item->m_pJpegData + item->m_nJpegSize), cut);
 }
+
+TEST(DesignPictures, FirstVersionJpegKeepsItsBytesThroughSaveAndOpen) {
+  // Pictures of the first old version carry no format code: the reader tries
+  // ICO, BMP and JPEG, and the kit decodes a JPEG at the first try already.
+  const std::vector<BYTE> jpeg = Picture("quad.jpg");
+  const std::vector<BYTE> png = Picture("quad.png");
+  std::vector<OldRec> recs;
+  for (const char* name : {"Image(1)", "Image(2)"})
+    Append(recs, Group(name, "Image",
+                       {{"Sheet", "1"}, {"Part", "Disc 1"}, {"Picture", name[6] == '1' ? "0" : "1"}, {"Left", "1"},
+                        {"Top", "1"}, {"Width", "1"}, {"Height", "1"}, {"Aspect Ratio", "Free"}}));
+  Bytes b = OldDesign(1, recs, {{"Artist", "Text", "A"}});
+  OldAlbum(b, 1, "1", "Disc 1", 2, "Single");
+  for (const std::vector<BYTE>* picture : {&jpeg, &png}) {
+    b.u16(3);  // a VARIANT of four bytes
+    b.i32(static_cast<long long>(picture->size()));
+    b.raw(*picture);
+  }
+
+  FakeHost host;
+  MessageBoxes boxes;
+  CTavrel6View view(&host);
+  view.LoadTemplates();
+  CTavrel6Doc doc(&view);
+  const std::string path = host.root + "/first.vnl";
+  auto open = [&] {
+    auto file = std::make_unique<CFile>();
+    ASSERT_TRUE(file->Open(path.c_str(), CFile::modeRead));
+    doc.SetPathName(path.c_str());
+    doc.ReadDesign(file.get());
+    ASSERT_TRUE(host.messages.empty()) << host.messages[0].text;
+  };
+  WriteFileBytes(path, b.b);
+  open();
+  const CRichChild* j = view.FindItem("Image(1)");
+  ASSERT_NE(j, nullptr);
+  ASSERT_NE(j->m_pImage, nullptr);
+  ASSERT_EQ(j->m_nJpegSize, static_cast<int>(jpeg.size()));
+  EXPECT_EQ(std::vector<BYTE>(j->m_pJpegData, j->m_pJpegData + j->m_nJpegSize), jpeg);
+  const CRichChild* p = view.FindItem("Image(2)");
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->m_pImage, nullptr);
+  EXPECT_EQ(p->m_pJpegData, nullptr);  // not a JPEG: encoded afresh when saved
+
+  ASSERT_TRUE(doc.SaveDesignFile(path.c_str()));
+  const std::vector<BYTE> saved = ReadFile(path);
+  const std::string text(saved.begin(), saved.end());
+  EXPECT_NE(text.find("1\n" + std::to_string(jpeg.size()) + "\n" + std::string(jpeg.begin(), jpeg.end())),
+            std::string::npos);
+  open();
+  j = view.FindItem("Image(1)");
+  ASSERT_NE(j, nullptr);
+  ASSERT_EQ(j->m_nJpegSize, static_cast<int>(jpeg.size()));
+  EXPECT_EQ(std::vector<BYTE>(j->m_pJpegData, j->m_pJpegData + j->m_nJpegSize), jpeg);
+}
