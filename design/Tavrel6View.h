@@ -27,6 +27,8 @@ class CUndoStep;
 struct CViewEditing;
 struct MSG;
 
+struct CPrintInfo;
+
 // Receives the undo entries of item accessor writes (the undo history).
 class CUndoRecorder {
  public:
@@ -318,6 +320,27 @@ class CTavrel6View : public CItemContext {
   POINT m_ptContextMenu{-1, -1};
   BYTE m_bForceHitTest = 0;
   std::shared_ptr<CViewEditing> m_pEditing;  // made on first use
+
+  // ---- Printing (print/ViewPrint.cpp, print/CalibrationSheet.cpp) ----
+  // Settings and printer records come from the print context.
+  void ChoosePrintPages();
+  // The page kind of a page number: page 2 prints sheet 3 while the back
+  // cover is moved onto page 2.
+  int PrintPageKind(int page) const;
+  // Sets the paper and orientation of the page in the job's device mode and
+  // resets the DC; FALSE (reported, the job ends) when that fails.
+  BOOL OnPrepareDC(CDC* dc, CPrintInfo* info);
+  void OnPrint(CDC* dc, CPrintInfo* info);
+  // Moves the items of sheet "1" to the disc-printer position (TRUE) or
+  // back; undo recording is as it was afterwards.
+  BOOL ShiftDiscItemsForPrint(BOOL bShift);
+  void DrawCalibrationSheet(CDC* dc, CPrintInfo* info, int kind);
+  int m_nPrintFromPage = 0;
+  int m_nPrintToPage = 0;
+  BYTE m_bBackOnPage2 = 0;
+  BYTE m_bCalibrationPage = 0;
+  BYTE m_bPreviewRequested = 0;
+  BYTE m_bPrintFromPreview = 0;
 
  private:
   BOOL ReadTemplatesFrom(const CString& path, BOOL bEmptyIsMissing);

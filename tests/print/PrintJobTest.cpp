@@ -1,0 +1,135 @@
+// Print jobs of a design on the stopped queue of the private print server,
+// read back from the spool: the paper, the text, where a mark lands with
+// and without calibration offsets, the job's options, the disc tray page.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "print/PrintContext.h"
+#include "print/PrintJob.h"
+#include "print/PrinterRecords.h"
+#include "shell/Settings.h"
+#include "tests/design/RenderTestSupport.h"
+#include "tests/print/PdfSupport.h"
+#include "tests/print/PrintTestSupport.h"
+
+namespace {
+
+class PrintJobTest : public ::testing::Test, public rendertest::RenderFixture {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("CUPS_SERVER")) GTEST_SKIP() << "no private print server (CUPS_SERVER is not set)";
+    records = std::make_unique<CPrinterRecords>();
+    records->AttachPrinterRecords(&settings, dir.Path(), {});
+    auto* d = new CPrintDriver;
+    const int held = records->FindInstalledPrinter("Vinacle_Held");
+    ASSERT_GE(held, 0);
+    ASSERT_TRUE(records->m_printers.GetPrinterDevice(&d->m_hDevMode, &d->m_hDevNames, held));
+    d->m_hDevModeCD = CopyGlobalBlock(d->m_hDevMode);
+    records->m_printDrivers.Add(d);
+    records->SelectPrintDriver(FALSE);
+    driver = d;
+    old = PrintContext();
+    PrintContext() = CPrintContext{&view, &settings, records.get(), nullptr};
+    settings.m_bPrintFront = 1;
+    settings.m_bPrintBack = 0;
+    settings.m_bPrintDisc1 = 0;
+    settings.m_bPrintDisc2 = 0;
+    for (BYTE& o : settings.m_bPrintOptions) o = 0;
+    settings.m_nOverlapFront = settings.m_nOverlapBack = settings.m_nOverlapDisc = 0;
+    settings.m_nCopies = 2;
+    // A black square 0.5 in from the front cover's corner, and the artist.
+    mark = AddImage("Front Cover", 500, 500, 400, 400, rendertest::SolidPicture(8, 8, RGB(0, 0, 0)));
+    Add("Text", "Front Cover", "The Band\b", 1500, 1500, 3000, 600, 240);
+  }
+  void TearDown() override { PrintContext() = old; }
+
+  // The job's spooled document.
+  std::string Print(PrintJobResult& result) {
+    EXPECT_TRUE(CPrintJob::PrintPages(view, FALSE, &result));
+    EXPECT_EQ(result.state, PrintJobState::Held);
+    return pdftest::SpoolFile(result.jobId);
+  }
+  // Where the square lands on the upright paper at 200 dpi, looked for near
+  // (x, bottom): away from the text.
+  QRect Mark(const std::string& pdf, int x, int bottom) {
+    const QImage page = pdftest::Raster(pdf, 1, 200);
+    return pdftest::DarkBox(page, QRect(x - 30, bottom - 110, 140, 140));
+  }
+
+  PrintTempDir dir;
+  CSettings settings;
+  std::unique_ptr<CPrinterRecords> records;
+  CPrintDriver* driver = nullptr;
+  CRichChild* mark = nullptr;
+  CPrintContext old;
+};
+
+TEST_F(PrintJobTest, AFrontCoverGoesOnTheLetterSheetWhereTheTemplatePutsIt) {
+  driver->SetMediaType(false, 257);
+  driver->SetPaperSource(false, 257);
+  PrintJobResult job;
+  const std::string pdf = Print(job);
+  ASSERT_EQ(pdftest::PageCount(pdf), 1);
+  // The cover sheet is Letter turned a quarter: the PDF page is the paper.
+  EXPECT_EQ(pdftest::PageSize(pdf, 1), "612 x 792");
+  EXPECT_NE(pdftest::Text(pdf).find("The Band"), std::string::npos);
+  auto options = pdftest::JobOptions("Vinacle_Held", job.jobId);
+  EXPECT_EQ(options["copies"], "2");
+  EXPECT_EQ(options["media"], "na_letter_8.5x11in");
+  EXPECT_EQ(options["media-type"], "photographic-glossy");
+  EXPECT_EQ(options["media-source"], "tray-1");
+
+  // The sheet's (X, Y) in thousandths of an inch lies on the upright paper
+  // at (Y, 11000 - X): the page is turned with its left edge at the bottom.
+  const int X = mark->m_nLeft, Y = mark->m_nTop;
+  const QRect at = Mark(pdf, Y / 5, (11000 - X) / 5);
+  EXPECT_NEAR(at.left(), Y / 5, 2);
+  EXPECT_NEAR(at.bottom() + 1, (11000 - X) / 5, 2);
+  EXPECT_NEAR(at.width(), 80, 2);
+
+  // Offsets (2, -1): the landscape print moves 25 left and 50 up.
+  driver->m_nOffsetX = 2;
+  driver->m_nOffsetY = -1;
+  const QRect moved = Mark(Print(job), Y / 5, (11000 - X) / 5);
+  EXPECT_NEAR(moved.left(), (Y - 50) / 5, 2);
+  EXPECT_NEAR(moved.bottom() + 1, (11000 - (X - 25)) / 5, 2);
+}
+
+TEST_F(PrintJobTest, TheDiscTrayPageUsesTheDiscDeviceModeAsItIs) {
+  // A disc-printer template: a 5.5 in sheet, disc 1 printed 1 in from the
+  // tray page's corner.
+  CLabelDim* disc = view.GetTemplate(view.m_nDiscTemplate);
+  ASSERT_NE(disc, nullptr);
+  disc->m_nPage1Width = disc->m_nPage1Height = 5500;
+  disc->m_rcSaved[0].left = disc->m_nLeft1 + 300;
+  disc->m_rcSaved[0].top = disc->m_nTop1 + 200;
+  settings.m_bPrintFront = 0;
+  settings.m_bPrintDisc1 = 1;
+  driver->SetMediaType(true, 258);
+  driver->SetPaperSource(true, 258);
+  auto* dm = reinterpret_cast<DEVMODE*>(driver->m_hDevModeCD->bytes.data());
+  dm->dmPaperSize = 256;  // the 5.5 x 5.5 in tray page
+  records->UpdateDevMode(TRUE);
+  CRichChild* d1 = view.FindItem("Disc 1");
+  const int left = d1->m_nLeft;
+  PrintJobResult job;
+  const std::string pdf = Print(job);
+  EXPECT_EQ(pdftest::PageSize(pdf, 1), "396 x 396");
+  auto options = pdftest::JobOptions("Vinacle_Held", job.jobId);
+  EXPECT_EQ(options["media"], "custom_5.5x5.5in_5.5x5.5in");
+  EXPECT_EQ(options["media-type"], "printable-cd");
+  EXPECT_EQ(options["media-source"], "disc");
+  // The disc items are back where they were.
+  EXPECT_EQ(d1->m_nLeft, left);
+}
+
+TEST_F(PrintJobTest, NoPrinterSaysSoAndPrintsNothing) {
+  records->m_bNoPrinter = 1;
+  PrintJobResult job;
+  EXPECT_FALSE(CPrintJob::PrintPages(view, FALSE, &job));
+  ASSERT_FALSE(host.messages.empty());
+  EXPECT_EQ(host.messages.back().text, "All printers are currently offline.");
+}
+
+}  // namespace
