@@ -1,0 +1,20 @@
+// The print commands of the File menu, one command target that the
+// application registers with its command handlers: File > Print prints the
+// parts chosen in the settings on the current printer record, File >
+// Printer Calibration its calibration sheet.
+#pragma once
+
+#include "platform/window/CmdTarget.h"
+#include "print/PrintContext.h"
+
+class CPrintCommands : public CCmdTarget {
+ public:
+  static constexpr UINT kFilePrint = 57607;               // "&Print..."
+  static constexpr UINT kFilePrinterCalibration = 32870;  // "Printer Calibration..."
+
+  // Makes context the print context of the process.
+  explicit CPrintCommands(const CPrintContext& context);
+
+  void OnFilePrint();
+  void OnFilePrinterCalibration();
+};
