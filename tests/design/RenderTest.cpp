@@ -110,6 +110,37 @@ TEST(RenderPage, PictureStretchedToItsRectangle) {
   EXPECT_EQ(page.At(l - 2, t + 2), kWhite);
 }
 
+TEST(RenderPage, AlphaPictureIsOpaqueOnScreenAndOnPaper) {
+  // quad-alpha.png: the quarters of quad.png, its right half at half alpha.
+  auto* picture = new CxImage;
+  ASSERT_TRUE(picture->Load(TEST_DATA_DIR "/image/quad-alpha.png"));
+  ASSERT_TRUE(picture->AlphaIsValid());
+  ASSERT_FALSE(picture->IsTransparent());
+  RenderFixture f;
+  CRichChild* image = f.AddImage("Front Cover", 5000, 1000, 2300, 1700, picture);
+  struct Spot {
+    int x, y;  // in the picture's 23 x 17 pixels, top-down
+    COLORREF colour;
+  } spots[] = {{5, 3, RGB(255, 0, 0)}, {17, 3, RGB(0, 255, 0)}, {17, 12, RGB(128, 128, 0)}};
+  // The canvas page at zoom 10, through the screen cache: 96 dpi.
+  f.view.m_nZoom = 10;
+  Pixels page = f.Page("Front Cover");
+  const int l = 5000 * 96 / 1000, t = 1000 * 96 / 1000, w = 2300 * 96 / 1000, h = 1700 * 96 / 1000;
+  for (const Spot& s : spots)
+    EXPECT_EQ(page.At(l + (2 * s.x + 1) * w / 46, t + (2 * s.y + 1) * h / 34), s.colour) << s.x << "," << s.y;
+  // The direct path, as printing draws: the same colours over a white page.
+  CBitmap target;
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  target.CreateCompatibleBitmap(&dc, 230, 170);
+  CBitmap* old = dc.SelectObject(&target);
+  dc.FillSolidRect(0, 0, 230, 170, kWhite);
+  f.view.DrawImageItem(image, &dc, RECT{0, 0, 230, 170}, 0, FALSE);
+  for (const Spot& s : spots) EXPECT_EQ(dc.GetPixel(s.x * 10 + 5, s.y * 10 + 5), s.colour) << s.x << "," << s.y;
+  dc.SelectObject(old);
+  EXPECT_TRUE(f.boxes.texts.empty());
+}
+
 TEST(RenderPage, RecolouredPictureOnScreenAndOnPaper) {
   RenderFixture f;
   CRichChild* image = f.AddImage("Front Cover", 5000, 1000, 1010, 1000, rendertest::SolidPicture(50, 40, RGB(200, 100, 50)));
