@@ -101,15 +101,13 @@ void CSettings::Serialize(CArchive& ar) {
   }
   // Each layout is read into a fresh record, so that a failed try leaves
   // nothing behind; the first one read whole is kept.
-  {
-    CSettings trial;
-    try {
-      trial.ReadLayout(ar, 3);
-      trial.Normalize();
-      *this = trial;
-      return;
-    } catch (const CException&) {
-    }
+  CSettings newest;
+  try {
+    newest.ReadLayout(ar, 3);
+    newest.Normalize();
+    *this = newest;
+    return;
+  } catch (const CException&) {
   }
   CFile* file = ar.GetFile();
   for (int layout : {2, 1}) {
@@ -120,13 +118,23 @@ void CSettings::Serialize(CArchive& ar) {
       CArchive again(file, CArchive::load, 4096);
       CSettings trial;
       trial.ReadLayout(again, layout);
+      // Bytes to spare behind layout 2: a layout-3 file cut in its last
+      // elements, not a file of the older release.
+      const bool cutNewest = layout == 2 && again.GetRemaining() > 0;
       again.Close();
+      if (cutNewest) break;
       trial.Normalize();
       *this = trial;
       return;
     } catch (const CException&) {
     }
   }
+  // A file cut short or damaged: it loads as far as it goes, that is the
+  // fields the newest layout read whole, and it was written by an earlier
+  // run, so this is no first run.
+  newest.Normalize();
+  newest.m_bFirstRun = 0;
+  *this = newest;
 }
 
 BOOL CSettings::Store(CArchive& ar) const {

@@ -17,8 +17,9 @@ class CSettings : public CObject {
   // Storing writes layout 3 ("Error 1105" on failure). Loading tries layouts
   // 3, 2 and 1 in turn from the start of the archive's file, each on a fresh
   // record, and keeps the first one read whole, its values brought into the
-  // ranges the program writes; when none reads whole the record is left as
-  // it was, without a message.
+  // ranges the program writes; when none reads whole, the record takes the
+  // fields that layout 3 read whole (the rest at their defaults) and is no
+  // first run. No message either way.
   void Serialize(CArchive& ar) override;
 
   // Layout 3 into a storing archive; FALSE after "Error 1105" was shown.

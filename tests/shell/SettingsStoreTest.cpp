@@ -193,3 +193,19 @@ TEST(SettingsStore, StoreCreatesTheDataFolderOnce) {
   EXPECT_EQ(l.settings.m_nCopies, 3);
   EXPECT_EQ(l.bNoSettings, 0);
 }
+
+TEST(SettingsStore, ACutSettingsFileKeepsWhatItHoldsAndIsNoFirstRun) {
+  SettingsTempDir dir;
+  CSettings saved;
+  saved.m_strUnits = "Millimeters";
+  saved.m_nGridX = 250;
+  saved.m_bFirstRun = 0;
+  ASSERT_TRUE(StoreSettings(saved, dir.Path()));
+  const CString path = dir.Path() + "/settings.ini";
+  std::filesystem::resize_file(path.str(), ReadBytes(path).size() / 2);
+  Loaded l = LoadWithMachineFile(dir, "[SOFTWARE\\Vinacle]\nUnits=Inches\n");
+  EXPECT_EQ(l.bNoSettings, 0);
+  EXPECT_EQ(l.settings.m_strUnits, "Millimeters");
+  EXPECT_EQ(l.settings.m_nGridX, 100);  // beyond the cut
+  EXPECT_EQ(l.settings.m_bFirstRun, 0);
+}

@@ -185,20 +185,52 @@ TEST(Settings, BytesAfterTheLayoutAreIgnored) {
   EXPECT_EQ(Load(bytes).m_nCopies, 7);
 }
 
-TEST(Settings, AFileOfNoLayoutLeavesTheRecordAsItWas) {
+TEST(Settings, ACutFileLoadsAsFarAsItGoesAndIsNoFirstRun) {
   CSettings start;
-  start.m_strUnits = "Millimeters";
+  start.m_strUnits = "Inches";
   start.m_nCopies = 4;
-  std::vector<BYTE> truncated = SampleFile(1);
-  truncated.resize(100);
-  // A string that claims more bytes than the file holds.
-  std::vector<BYTE> lying = {0xFF, 0xFF, 0xFF, 0xF0, 0xFF, 0xFF, 0x7F};
-  for (const auto& bytes : {std::vector<BYTE>{}, truncated, lying}) {
-    CSettings s = Load(bytes, start);
-    EXPECT_EQ(s.m_strUnits, "Millimeters");
-    EXPECT_EQ(s.m_nCopies, 4);
-    EXPECT_EQ(s.m_strLastDrive, "");
+  auto cut = [](int layout, std::size_t size) {
+    std::vector<BYTE> bytes = SampleFile(layout);
+    bytes.resize(size);
+    return bytes;
+  };
+  const std::size_t full = SampleFile(3).size();
+  struct Case {
+    const char* name;
+    std::vector<BYTE> bytes;
+    const char* units;
+    POINT printDlg;
+    COLORREF lastCustom;
+    int copies;
+    POINT readCDDlg;
+  } cases[] = {
+      {"empty", {}, "Inches", {-1, -1}, 0xFFFFFF, 1, {-1, -1}},
+      {"a string that claims more bytes than the file holds",
+       {0xFF, 0xFF, 0xFF, 0xF0, 0xFF, 0xFF, 0x7F}, "Inches", {-1, -1}, 0xFFFFFF, 1, {-1, -1}},
+      {"cut behind the print dialog's point", cut(1, 100), "Millimeters", {30, 40}, 0xFFFFFF, 1, {-1, -1}},
+      {"cut inside the print dialog's point", cut(1, 96), "Millimeters", {-1, -1}, 0xFFFFFF, 1, {-1, -1}},
+      {"cut inside the last element", cut(3, full - 4), "Millimeters", {30, 40}, 0x010203u * 8, 7, {70, 80}},
+      {"cut behind the grid and overlaps", cut(3, full - 13), "Millimeters", {30, 40}, 0x010203u * 8, 1, {70, 80}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSettings s = Load(c.bytes, start);
+    EXPECT_EQ(s.m_strUnits, c.units);
+    ExpectPoint(s.m_ptPrintDlg, c.printDlg.x, c.printDlg.y);
+    EXPECT_EQ(s.m_crCustom[7], c.lastCustom);
+    EXPECT_EQ(s.m_nCopies, c.copies);
+    ExpectPoint(s.m_ptReadCDDlg, c.readCDDlg.x, c.readCDDlg.y);
+    EXPECT_EQ(s.m_bFirstRun, 0);
   }
+  // What was read is brought into range: a grid step of 0 is no step.
+  std::vector<BYTE> bytes = SampleFile(3);
+  const std::size_t grid = bytes.size() - 14 - 13 - 8;  // element 61
+  std::fill(bytes.begin() + static_cast<long>(grid), bytes.begin() + static_cast<long>(grid) + 8, 0);
+  bytes.resize(bytes.size() - 2);
+  CSettings s = Load(bytes, start);
+  EXPECT_GT(s.m_nGridX, 0);
+  EXPECT_GT(s.m_nGridY, 0);
+  EXPECT_EQ(s.m_nDiscPosition, 2);
 }
 
 TEST(Settings, LongStringsUseTheSixteenBitLength) {
