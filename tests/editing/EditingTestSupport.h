@@ -75,3 +75,70 @@ inline MSG Msg(UINT message, UINT key) {
 }
 
 }  // namespace edittest
+
+#include "platform/gdi/QtBridge.h"
+
+namespace edittest {
+
+// The view shell of the tests: render passes reach the editing code, as
+// the canvas window's shell passes them on.
+class EditShell : public CNoViewShell {
+ public:
+  void OnRenderPass(int pass) override {
+    CNoViewShell::OnRenderPass(pass);
+    if (view) view->CanvasInput()->OnRenderPass(pass);
+  }
+  CTavrel6View* view = nullptr;
+};
+
+// The part items of a single jewel-case design on a canvas at zoom 20,
+// items laid out with fixed metrics; page bitmaps when asked.
+struct CanvasFixture : layouttest::LayoutFixture {
+  explicit CanvasFixture(bool pages = false) {
+    gdi::EnsureGuiApplication();
+    shell.view = &view;
+    view.SetViewShell(&shell);
+    view.InitViewMetrics(96, 96);
+    view.SetEditingHost(&editing);
+    view.m_nZoom = 20;
+    if (pages) view.CreatePageBitmaps(nullptr);
+    Show("Front Cover");
+  }
+  ~CanvasFixture() { view.SetViewShell(nullptr); }
+  void Show(const char* part) {
+    view.SelectPart(part);
+    view.CenterOnPage(FALSE, FALSE);
+    view.ShowPage(part);
+  }
+  // A point in thousandths of an inch of the sheet, in client pixels.
+  CPoint Client(int x, int y) {
+    POINT p{x, y};
+    view.MilPointToClient(p, TRUE, TRUE);
+    return CPoint(p.x, p.y);
+  }
+  // Selects an item and lays it out.
+  CRichChild* Select(CRichChild* item) {
+    Layout(item);
+    view.SelectItem(item->m_strName, FALSE);
+    return item;
+  }
+  void Key(UINT message, UINT key) {
+    MSG m = Msg(message, key);
+    view.PreTranslateKey(&m);
+  }
+  void Press(UINT key, bool shift = false) {
+    editing.shift = shift;
+    Key(WM_KEYDOWN, key);
+    Key(WM_KEYUP, key);
+    editing.shift = false;
+  }
+  std::pair<int, int> Sel() {
+    int s = -1, e = -1;
+    view.Editor().GetSelection(s, e);
+    return {s, e};
+  }
+  FakeEditingHost editing;
+  EditShell shell;
+};
+
+}  // namespace edittest
