@@ -28,11 +28,14 @@ class CCanvasInput : public CCmdTarget {
   virtual void OnChar(UINT /*ch*/, UINT /*repeat*/, UINT /*flags*/) {}
   virtual void OnSetFocus() {}
   virtual void OnKillFocus() {}
-  // TRUE when the message was handled and goes no further.
+  // TRUE when the message was handled and goes no further. A key message
+  // offered here and then passed to OnKeyDown, OnKeyUp or OnChar is taken
+  // once.
   virtual BOOL PreTranslateMessage(MSG* /*msg*/) { return FALSE; }
   // TRUE when the timer was the editing code's.
   virtual BOOL OnTimer(UINT_PTR /*id*/) { return FALSE; }
-  // Drawn over the canvas after the pages are painted.
+  // Drawn over the canvas after the pages are painted (the handles), on a
+  // DC in client pixels.
   virtual void OnAfterDraw(CDC* /*dc*/) {}
   // The view's page rendering: 1044 before the page bitmaps are redrawn,
   // 1045 after (caret and selection are taken down and drawn again). The

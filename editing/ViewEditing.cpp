@@ -1,5 +1,6 @@
 #include "editing/ViewEditing.h"
 
+#include "platform/gdi/Gdi.h"
 #include "platform/window/Messages.h"
 
 CViewEditing& EnsureEditing(CTavrel6View& view) {
@@ -45,6 +46,11 @@ CViewInput::CViewInput(CTavrel6View& view) : m_view(view) {
 BOOL CViewInput::OnSetCursor(CWnd*, UINT, UINT) { return m_view.OnSetCursor(); }
 
 void CViewInput::Key(UINT message, UINT ch, UINT repeat, UINT flags) {
+  if (m_nPreMessage == message && m_nPreKey == ch) {
+    m_nPreMessage = 0;
+    return;
+  }
+  m_nPreMessage = 0;
   MSG msg;
   msg.message = message;
   msg.wParam = ch;
@@ -55,6 +61,8 @@ void CViewInput::Key(UINT message, UINT ch, UINT repeat, UINT flags) {
 BOOL CViewInput::PreTranslateMessage(MSG* msg) {
   if (!msg) return FALSE;
   if (msg->message != WM_KEYDOWN && msg->message != WM_KEYUP && msg->message != WM_CHAR) return FALSE;
+  m_nPreMessage = msg->message;
+  m_nPreKey = msg->wParam;
   return m_view.PreTranslateKey(msg);
 }
 
@@ -73,7 +81,19 @@ BOOL CViewInput::OnTimer(UINT_PTR id) {
   return m_view.OnEditingTimer(id);
 }
 
-void CViewInput::OnAfterDraw(CDC* dc) { m_view.DrawSelectionHandles(dc, nullptr); }
+void CViewInput::OnAfterDraw(CDC* dc) {
+  if (!dc || !m_view.IsSelectionAnimated()) return;
+  // The handles are kept in unscrolled canvas pixels; the DC is in client
+  // pixels.
+  m_view.DrawSelectionHandles(nullptr, nullptr);
+  if (!m_view.IsSelectionAnimated()) return;
+  const CPoint scroll = m_view.Shell().GetScrollPosition();
+  for (const RECT& h : m_view.m_rcHandles) {
+    CRect r(h);
+    r.OffsetRect(-scroll.x - m_view.m_ptPageOffset.x, -scroll.y - m_view.m_ptPageOffset.y);
+    dc->InvertRect(&r);
+  }
+}
 
 void CViewInput::OnRenderPass(int pass) { m_view.Editor().OnRenderPass(pass); }
 

@@ -52,6 +52,10 @@ class CViewInput : public CCanvasInput {
  private:
   void Key(UINT message, UINT ch, UINT repeat, UINT flags);
   CTavrel6View& m_view;
+  // The key message PreTranslateMessage handled last: the window's own
+  // handler for it then passes it on again, and it is not taken twice.
+  UINT m_nPreMessage = 0;
+  WPARAM m_nPreKey = 0;
 };
 
 struct CViewEditing {
