@@ -57,7 +57,7 @@ case "${1:-}" in
       scripts/with-test-services.sh ctest --test-dir build/asan --output-on-failure -j "$jobs" || status=1
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
       build/tsan/tests/test_disc --gtest_brief=1 || status=1
-    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions="$top/scripts/tsan.supp" \
       build/tsan/tests/test_gallery --gtest_brief=1 || status=1
     exit $status
     ;;

@@ -130,6 +130,9 @@ TEST(DragDrop, ATargetOutlivedByItsWindowLetsGo) {
 // Runs the drags above in a child on a private X server.
 TEST(DragDrop, EndToEndOnAnXServer) {
   namespace fs = std::filesystem;
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the drags run no threads of ours; the X libraries are not instrumented";
+#endif
   if (std::system("command -v Xvfb > /dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
   const int display = 200 + static_cast<int>(getpid() % 700);
   const std::string start = "Xvfb :" + std::to_string(display) +
