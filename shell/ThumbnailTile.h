@@ -25,6 +25,9 @@ class CThumbnailLabel {
   // The picture as background of the selected part; FALSE without one.
   virtual BOOL SetBackgroundImage(const CString& path) = 0;
   virtual BOOL RemoveBackground() = 0;
+  // A picture dropped on the canvas: a new image item, not as background,
+  // in the frame's rectangle (the view's client pixels), as one undo step.
+  virtual BOOL DropImage(const CString& path, const RECT& clientRect) = 0;
   // The source of the view's Copy Image command.
   virtual void SetMenuImagePath(const CString& path) = 0;
   // The view's one-time image-tip flag: TRUE once, then cleared.

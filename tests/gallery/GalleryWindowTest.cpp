@@ -32,11 +32,15 @@ class LabelStub : public CThumbnailLabel {
     ++m_nRemoved;
     return TRUE;
   }
+  BOOL DropImage(const CString& path, const RECT&) override {
+    m_strDropped = path;
+    return TRUE;
+  }
   void SetMenuImagePath(const CString& path) override { m_strMenuPath = path; }
   BOOL TakeImageTip() override { return FALSE; }
   void ImageTipShown(BOOL) override {}
   int m_nSelects = 0, m_nRemoved = 0;
-  CString m_strBackground, m_strMenuPath;
+  CString m_strBackground, m_strMenuPath, m_strDropped;
 };
 
 class GalleryWindow : public ::testing::Test {
