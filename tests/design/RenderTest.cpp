@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "RenderTestSupport.h"
-#include "design/ColorAdjust.h"
 
 using rendertest::Pixels;
 using rendertest::RenderFixture;
@@ -142,25 +141,28 @@ TEST(RenderPage, AlphaPictureIsOpaqueOnScreenAndOnPaper) {
 }
 
 TEST(RenderPage, RecolouredPictureOnScreenAndOnPaper) {
+  // Stored bytes (40, 100, 160), the first taken for red: largest + smallest
+  // 200 gives lightness 39, saturation 120 x 100 / 200 = 60, hue (40 - 100) x
+  // 60 / 120 + 240 = 210. Hue +30 gives 240; saturation -20 gives 60 - 20 x
+  // ln 60 / ln 100 = 42.2, so 42. Back: m1 = 0.39 x 0.58 = 0.2262 (57 of
+  // 255), m2 = 0.78 - m1 = 0.5538 (141), sextant 4 gives (m1, m1, m2).
   RenderFixture f;
-  CRichChild* image = f.AddImage("Front Cover", 5000, 1000, 1010, 1000, rendertest::SolidPicture(50, 40, RGB(200, 100, 50)));
+  CRichChild* image =
+      f.AddImage("Front Cover", 5000, 1000, 1010, 1000, rendertest::SolidPicture(50, 40, RGB(160, 100, 40)));
   image->m_nHue = 30;
   image->m_nSaturation = -20;
-  BYTE expected[3] = {50, 100, 200};  // stored order
-  AdjustPixel24(expected, expected, 30, -20, 0, ColorTables());
-  const COLORREF want = RGB(expected[2], expected[1], expected[0]);
   f.view.m_nZoom = 10;
   Pixels page = f.Page("Front Cover");
   // 1010 thousandths at 96 dpi is 96 pixels wide.
   const int l = 480, t = 96;
-  EXPECT_EQ(page.At(l + 40, t + 40), want);
-  // A colour from outside the ranges is brought into them first.
+  EXPECT_EQ(page.At(l + 40, t + 40), RGB(141, 57, 57));
+  // A colour from outside the ranges is brought into them first: hue 750 is
+  // 30, saturation -250 is -100, which leaves no saturation, so every channel
+  // is 39 x 2.55 = 99.4.
   image->m_nHue = 30 + 720;
   image->m_nSaturation = -250;
-  BYTE clamped[3] = {50, 100, 200};
-  AdjustPixel24(clamped, clamped, 30, -100, 0, ColorTables());
   Pixels again = f.Page("Front Cover");
-  EXPECT_EQ(again.At(l + 40, t + 40), RGB(clamped[2], clamped[1], clamped[0]));
+  EXPECT_EQ(again.At(l + 40, t + 40), RGB(99, 99, 99));
   // The direct path (no cache) gives the same colours.
   CBitmap target;
   CDC dc;
@@ -169,7 +171,7 @@ TEST(RenderPage, RecolouredPictureOnScreenAndOnPaper) {
   CBitmap* old = dc.SelectObject(&target);
   dc.FillSolidRect(0, 0, 100, 100, kWhite);
   f.view.DrawImageItem(image, &dc, RECT{0, 0, 100, 100}, 0, FALSE);
-  EXPECT_EQ(dc.GetPixel(50, 50), RGB(clamped[2], clamped[1], clamped[0]));
+  EXPECT_EQ(dc.GetPixel(50, 50), RGB(99, 99, 99));
   // A negative rectangle draws nothing.
   dc.FillSolidRect(0, 0, 100, 100, kWhite);
   f.view.DrawImageItem(image, &dc, RECT{90, 90, 10, 10}, 0, FALSE);

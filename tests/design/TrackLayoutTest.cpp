@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -135,25 +136,60 @@ TEST(TrackLayout, TableFormat) {
 }
 
 TEST(TrackLayout, AutoFitStaysInTheItem) {
-  for (const char* layoutWord : {"1 Column", "2 Columns", "Table Format"}) {
+  // Characters are half the size wide and the size tall. Twelve tracks in
+  // 3000 x 2000: one column or a table holds twelve lines of at most 2000 / 12
+  // (165, the last multiple of 5); two columns six lines of lines at most
+  // (1500 - 15) wide, "10. T10 0:00" being twelve characters: 245. What is
+  // left below the lowest line is shared above and below.
+  struct Case {
+    const char* layout;
+    int size, top;
+  } cases[] = {{"1 Column", 165, (2000 - 12 * 165) / 2},
+               {"2 Columns", 245, (2000 - 6 * 245) / 2},
+               {"Table Format", 165, (2000 - 12 * 165) / 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
     LayoutFixture f;
     CRichChild* item = f.Add("Track", "Back Cover", Tracks(12), 0, 0, 3000, 2000, 400);
-    item->m_strTextLayout = layoutWord;
+    item->m_strTextLayout = c.layout;
     item->m_bAutoFit = 1;
     f.Layout(item);
-    const int size = static_cast<LOGFONT*>(item->m_arFonts[0])->lfHeight;
-    EXPECT_EQ(size % 5, 0) << layoutWord;
-    EXPECT_GE(size, 25) << layoutWord;
+    EXPECT_EQ(static_cast<LOGFONT*>(item->m_arFonts[0])->lfHeight, c.size);
+    int top = 2000;
     for (INT_PTR i = 0; i < item->m_arCharRects.GetSize(); ++i) {
-      const CRect c(f.CellOf(item, static_cast<int>(i)));
-      if (c.IsRectEmpty()) continue;
-      EXPECT_GE(c.left, 0) << layoutWord << " " << i;
-      EXPECT_LE(c.right, 3000) << layoutWord << " " << i;
-      EXPECT_GE(c.top, 0) << layoutWord << " " << i;
-      EXPECT_LE(c.bottom, 2000) << layoutWord << " " << i;
+      const CRect cell(f.CellOf(item, static_cast<int>(i)));
+      if (cell.IsRectEmpty()) continue;
+      top = std::min(top, static_cast<int>(cell.top));
+      EXPECT_GE(cell.left, 0) << i;
+      EXPECT_LE(cell.right, 3000) << i;
+      EXPECT_GE(cell.top, 0) << i;
+      EXPECT_LE(cell.bottom, 2000) << i;
     }
-    EXPECT_TRUE(f.boxes.texts.empty()) << layoutWord;
+    EXPECT_EQ(top, c.top);
+    EXPECT_TRUE(f.boxes.texts.empty());
   }
+}
+
+TEST(TrackLayout, AutoFitTableShrinksWrappedTitlesByFivePercent) {
+  // One track in 1100 x 1050, its title thirteen short words. Measuring takes
+  // the widest word: (3 + 2 + 5) characters fit up to 220. Placing wraps the
+  // title, and each failure goes on at 95 percent, on to a multiple of 5: 210,
+  // 200, 195, ..., 155, 150. At 150 the title column is 1100 - 8 x 75 = 500
+  // wide, two words a line, seven lines of 150 fill the 1050 exactly; at 155
+  // seven lines would not fit.
+  LayoutFixture f;
+  CRichChild* item =
+      f.Add("Track", "Back Cover", Tracks(1, "aa bb cc dd ee ff gg hh ii jj kk ll T"), 0, 0, 1100, 1050, 400);
+  item->m_strTextLayout = "Table Format";
+  item->m_strWrapStyle = "Word-Wrap";
+  item->m_bAutoFit = 1;
+  f.Layout(item);
+  EXPECT_EQ(static_cast<LOGFONT*>(item->m_arFonts[0])->lfHeight, 150);
+  int bottom = 0;
+  for (INT_PTR i = 0; i < item->m_arCharRects.GetSize(); ++i)
+    bottom = std::max(bottom, static_cast<int>(CRect(f.CellOf(item, static_cast<int>(i))).bottom));
+  EXPECT_EQ(bottom, 1050);
+  EXPECT_TRUE(f.boxes.texts.empty());
 }
 
 TEST(TrackLayout, TopAndBottomKeepsClearOfTheHole) {
