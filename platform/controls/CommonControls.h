@@ -2,6 +2,8 @@
 // controls and popup menus.
 #pragma once
 
+#include <memory>
+
 #include <vector>
 
 #include "platform/window/Wnd.h"
@@ -183,7 +185,23 @@ class CMenu {
   };
   const std::vector<Item>& Items() const { return m_items; }
 
+  // Menu resources and the menu bar (platform/window/MenuResource.cpp).
+  BOOL CreateMenu();
+  // Builds the menu from a registered menu resource; its submenus belong to it.
+  BOOL LoadMenu(UINT resourceId);
+  // MF_CHECKED, MF_GRAYED, MF_POPUP ... of an item (MF_BYCOMMAND searches
+  // the submenus too); (UINT)-1 when there is no such item.
+  UINT GetMenuState(UINT idOrPos, UINT flags) const;
+  CString GetMenuString(UINT idOrPos, UINT flags) const;
+  // Replaces an item's flags, id and text (a popup keeps its submenu).
+  BOOL ModifyMenu(UINT idOrPos, UINT flags, UINT_PTR newId = 0, LPCTSTR text = nullptr);
+  BOOL InsertMenu(UINT pos, UINT flags, UINT_PTR idOrSubmenu = 0, LPCTSTR text = nullptr);
+  BOOL DeleteMenu(UINT idOrPos, UINT flags);
+  // A submenu this menu owns from now on.
+  CMenu* AdoptSubmenu(std::unique_ptr<CMenu> submenu);
+
  private:
   BOOL m_bCreated = FALSE;
   std::vector<Item> m_items;
+  std::vector<std::unique_ptr<CMenu>> m_owned;
 };

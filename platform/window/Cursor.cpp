@@ -29,6 +29,10 @@ HCURSOR AfxLoadStandardCursor(LPCTSTR id) {
 HCURSOR AfxLoadCursor(UINT resourceId) {
   // The program's cursors are the system's shapes of the same look.
   switch (resourceId) {
+    case 437: {  // the panels' side edges: a bar with arrows left and right
+      static QCursor* c = new QCursor(Qt::SplitHCursor);
+      return c;
+    }
     default:
       return nullptr;
   }

@@ -196,8 +196,11 @@ int CWinApp::ExitInstance() { return g_exitCode.load(); }
 
 BOOL CWinApp::OnIdle(LONG count) {
   // The base idle: update the main window's command states once per burst.
-  if (count == 0 && m_pMainWnd && m_pMainWnd->m_hWnd)
-    m_pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+  if (count == 0 && m_pMainWnd && m_pMainWnd->m_hWnd) {
+    // The main window first (a frame updates its bars), then its children.
+    AfxCallWndProc(m_pMainWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+    if (m_pMainWnd && m_pMainWnd->m_hWnd) m_pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+  }
   return FALSE;
 }
 

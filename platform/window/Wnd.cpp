@@ -18,6 +18,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/gdi/QtBridge.h"
+#include "platform/gdi/Rgn.h"
 #include "platform/window/BackBufferDC.h"
 #include "platform/window/KeyTranslate.h"
 #include "platform/window/WinApp.h"
@@ -43,6 +45,25 @@ void RegisterWnd(QWidget* w, CWnd* wnd) {
 void UnregisterWnd(QWidget* w) {
   std::lock_guard<std::mutex> lock(g_registryMutex);
   Registry().erase(w);
+}
+
+namespace {
+std::mutex g_classMutex;
+std::map<CString, WidgetFactory>& WindowClasses() {
+  static std::map<CString, WidgetFactory> classes;
+  return classes;
+}
+WidgetFactory FindWindowClass(LPCTSTR name) {
+  if (!name || !*name) return nullptr;
+  std::lock_guard<std::mutex> lock(g_classMutex);
+  auto it = WindowClasses().find(CString(name));
+  return it == WindowClasses().end() ? nullptr : it->second;
+}
+}  // namespace
+
+void AfxRegisterWindowClass(const char* className, WidgetFactory factory) {
+  std::lock_guard<std::mutex> lock(g_classMutex);
+  WindowClasses()[CString(className)] = factory;
 }
 
 IWndWidget* WndWidgetOf(QWidget* w) { return w ? dynamic_cast<IWndWidget*>(w) : nullptr; }
@@ -146,7 +167,9 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
 
   const bool child = (style & WS_CHILD) && cs.hwndParent;
   QWidget* parentWidget = child ? cs.hwndParent : nullptr;
-  QWidget* w = CreateClassWidget(cs.lpszClass, style, parentWidget);
+  QWidget* w = nullptr;
+  if (WidgetFactory f = FindWindowClass(cs.lpszClass)) w = f(style, parentWidget);
+  else w = CreateClassWidget(cs.lpszClass, style, parentWidget);
   if (!w) return FALSE;
   if (!child) {
     Qt::WindowFlags flags = Qt::Window;
@@ -295,6 +318,22 @@ BOOL CWnd::ShowWindow(int cmd) {
   if (w->isWindow() && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && QGuiApplication::platformName() != "offscreen")
     w->raise();
   return wasVisible;
+}
+
+int CWnd::SetWindowRgn(HRGN region, BOOL redraw) {
+  if (!m_hWnd) {
+    if (region) ::DeleteObject(region);
+    return 0;
+  }
+  if (!region) {
+    m_hWnd->clearMask();
+  } else {
+    CRgn owned;
+    owned.Attach(region);  // deleted when it goes
+    m_hWnd->setMask(gdi::ToQRegion(owned));
+  }
+  if (redraw) m_hWnd->update();
+  return 1;
 }
 
 BOOL CWnd::IsWindowVisible() const { return m_hWnd && m_hWnd->isVisible(); }

@@ -122,6 +122,10 @@ class CWnd : public CCmdTarget {
   void CheckRadioButton(int first, int last, int check);
   LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
+  // The window's shape: a region the window owns from now on (null: the
+  // whole rectangle). Outside it the window shows nothing and takes no input.
+  int SetWindowRgn(HRGN region, BOOL redraw);
+
   // Painting.
   void Invalidate(BOOL erase = TRUE);
   void InvalidateRect(LPCRECT rect, BOOL erase = TRUE);

@@ -100,6 +100,10 @@ void DetachDestroyedWnd(CWnd* wnd);
 // Makes the widget of a window class: null or "" for a plain window, else a
 // standard control by class name and style (see controls/NativeControls.cpp).
 QWidget* CreateClassWidget(LPCTSTR className, DWORD style, QWidget* parent);
+// Window classes of the platform's own kits (the frame window): a class
+// name that makes its widget with the factory instead of CreateClassWidget.
+using WidgetFactory = QWidget* (*)(DWORD style, QWidget* parent);
+void AfxRegisterWindowClass(const char* className, WidgetFactory factory);
 // The window object a dialog makes for a control it built from its template.
 CWnd* NewControlObject(LPCTSTR className, DWORD style);
 // The common controls' widgets and objects (see controls/CommonControls.cpp).

@@ -1,0 +1,55 @@
+// Menu resources: menus kept as data (the program's res/Menus*.cpp) and
+// built into CMenu objects by id, and the drawing hook that paints the
+// items of every menu the platform shows.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/controls/CommonControls.h"
+#include "platform/gdi/GdiTypes.h"
+
+// One line of a menu resource: depth 0 are the menu bar's popups (or the
+// popups of a context menu resource), deeper lines their items. A line with
+// MF_POPUP opens a submenu that the following deeper lines fill.
+struct MenuTemplateLine {
+  int depth;
+  UINT flags;
+  UINT id;
+  const char* text;
+};
+
+void AfxRegisterMenu(UINT resourceId, std::vector<MenuTemplateLine> lines);
+BOOL AfxHasMenu(UINT resourceId);
+
+class CDC;
+
+// What the drawing hook is told of one item.
+struct MenuItemDraw {
+  CDC* dc = nullptr;
+  RECT rcItem{};        // the item's rectangle in the menu's coordinates
+  UINT id = 0;          // command id; 0 for separators and popups
+  CString text;         // caption as the menu holds it ("&Save\tCtrl+S")
+  BOOL bMenuBar = FALSE;
+  BOOL bLastOnBar = FALSE;  // the menu bar's last item
+  int nBarRight = 0;        // the menu bar's width (for its last item)
+  BOOL bSeparator = FALSE;
+  BOOL bSelected = FALSE;
+  BOOL bDisabled = FALSE;
+  BOOL bChecked = FALSE;
+  BOOL bPopup = FALSE;  // opens a submenu
+};
+
+// The program's menu painter: measures and draws each item itself. Without
+// one the toolkit draws the menus.
+class IMenuPainter {
+ public:
+  virtual ~IMenuPainter() = default;
+  // The caption to show for an item of a drop-down menu (ids stay).
+  virtual CString DisplayText(UINT id, const CString& text) { (void)id; return text; }
+  virtual SIZE MeasureItem(const MenuItemDraw& item) = 0;
+  virtual void DrawItem(const MenuItemDraw& item) = 0;
+};
+
+void AfxSetMenuPainter(IMenuPainter* painter);
+IMenuPainter* AfxGetMenuPainter();
