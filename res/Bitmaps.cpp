@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "res/Resources.h"
+#include "res/ShellIds.h"
 
 namespace {
 
@@ -262,6 +263,7 @@ bool Make(UINT id, std::vector<BYTE>& out) {
 }  // namespace
 
 bool LoadProgramBitmap(UINT id, const BYTE** data, std::size_t* size) {
+  if (LoadShellBitmap(id, data, size)) return true;  // the frame's, bars' and splash's
   std::lock_guard<std::mutex> lock(g_mutex);
   auto it = Cache().find(id);
   if (it == Cache().end()) {

@@ -2,6 +2,7 @@
 // sizes in dialog units, font).
 #include "platform/dialog/DialogTemplate.h"
 #include "platform/gdi/Bitmap.h"
+#include "res/CommandIds.h"
 #include "res/Resources.h"
 
 namespace {
@@ -32,5 +33,6 @@ void RegisterProgramResources() {
   if (done) return;
   done = true;
   RegisterDialogs();
+  RegisterMenus();  // menus and the frame's bitmaps
   SetBitmapResourceLoader(&LoadProgramBitmap);
 }

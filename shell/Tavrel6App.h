@@ -63,6 +63,11 @@ class CTavrel6App : public CWinApp {
   BYTE m_bRedrawPages = 0;
   CString m_pszHelpFilePath;
 
+  // ---- main frame (shell/MainFrame.cpp) ----
+  // Set by LoadSettings when neither settings.ini nor the older settings
+  // were found: the main frame then builds its default arrangement.
+  BYTE m_bNoSettings = 0;
+
  private:
   CBitmap m_bmpPattern[2];
   CBitmap* m_pOldPattern[2] = {nullptr, nullptr};

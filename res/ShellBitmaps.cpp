@@ -1,0 +1,478 @@
+// The bitmaps of the main frame, drawn here: the main tool bar's pictures
+// (normal, hot, disabled), the menu icons of disabled items, the Read CD and
+// case icons, the properties bar's strip and the splash picture. Each is a
+// 24-bit BMP file in memory with magenta where it is transparent.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "res/Resources.h"
+#include "res/ShellIds.h"
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+constexpr Rgb kMagenta{255, 0, 255};
+bool IsMagenta(const Rgb& c) { return c.r == 255 && c.g == 0 && c.b == 255; }
+
+class Canvas {
+ public:
+  Canvas(int w, int h) : m_w(w), m_h(h), m_px(static_cast<std::size_t>(w) * h, kMagenta) {}
+  int W() const { return m_w; }
+  int H() const { return m_h; }
+  Rgb Get(int x, int y) const { return m_px[static_cast<std::size_t>(y) * m_w + x]; }
+  void Set(int x, int y, Rgb c) {
+    if (x >= m_ox && y >= m_oy && x < m_ox + m_cw && y < m_oy + m_ch && x < m_w && y < m_h && x >= 0 && y >= 0)
+      m_px[static_cast<std::size_t>(y) * m_w + x] = c;
+  }
+  // Blends over what is there; over magenta the colour is taken whole once
+  // it covers half the pixel (the key colour must stay exact).
+  void Blend(int x, int y, Rgb c, double a) {
+    if (a <= 0 || x < std::max(0, m_ox) || y < std::max(0, m_oy) || x >= std::min(m_w, m_ox + m_cw) ||
+        y >= std::min(m_h, m_oy + m_ch))
+      return;
+    Rgb& p = m_px[static_cast<std::size_t>(y) * m_w + x];
+    a = std::min(1.0, a);
+    if (IsMagenta(p)) {
+      if (a >= 0.5) p = c;
+      return;
+    }
+    p.r = static_cast<int>(std::lround(p.r + (c.r - p.r) * a));
+    p.g = static_cast<int>(std::lround(p.g + (c.g - p.g) * a));
+    p.b = static_cast<int>(std::lround(p.b + (c.b - p.b) * a));
+  }
+  // Drawing is clipped to one cell of a strip.
+  void Cell(int ox, int oy, int cw, int ch) {
+    m_ox = ox;
+    m_oy = oy;
+    m_cw = cw;
+    m_ch = ch;
+  }
+  void NoCell() { Cell(0, 0, m_w, m_h); }
+
+  void FillRect(double x0, double y0, double x1, double y1, Rgb c) {
+    for (int y = static_cast<int>(std::floor(y0)); y < static_cast<int>(std::ceil(y1)); ++y)
+      for (int x = static_cast<int>(std::floor(x0)); x < static_cast<int>(std::ceil(x1)); ++x) {
+        const double cx = std::min<double>(x + 1, x1) - std::max<double>(x, x0);
+        const double cy = std::min<double>(y + 1, y1) - std::max<double>(y, y0);
+        Blend(x, y, c, cx * cy);
+      }
+  }
+  void Frame(double x0, double y0, double x1, double y1, double t, Rgb c) {
+    FillRect(x0, y0, x1, y0 + t, c);
+    FillRect(x0, y1 - t, x1, y1, c);
+    FillRect(x0, y0 + t, x0 + t, y1 - t, c);
+    FillRect(x1 - t, y0 + t, x1, y1 - t, c);
+  }
+  // A vertical gradient from top to bottom colour.
+  void Gradient(double x0, double y0, double x1, double y1, Rgb top, Rgb bottom) {
+    for (int y = static_cast<int>(y0); y < static_cast<int>(y1); ++y) {
+      const double t = (y - y0) / std::max(1.0, y1 - y0 - 1);
+      const Rgb c{static_cast<int>(top.r + (bottom.r - top.r) * t), static_cast<int>(top.g + (bottom.g - top.g) * t),
+                  static_cast<int>(top.b + (bottom.b - top.b) * t)};
+      FillRect(x0, y, x1, y + 1, c);
+    }
+  }
+  // Ring between radii r0 and r1 (r0 = 0: a disc), 4 x 4 samples a pixel.
+  void Ring(double cx, double cy, double r0, double r1, Rgb c) {
+    for (int y = static_cast<int>(cy - r1 - 1); y <= static_cast<int>(cy + r1 + 1); ++y)
+      for (int x = static_cast<int>(cx - r1 - 1); x <= static_cast<int>(cx + r1 + 1); ++x) {
+        int in = 0;
+        for (int sy = 0; sy < 4; ++sy)
+          for (int sx = 0; sx < 4; ++sx) {
+            const double dx = x + (sx + 0.5) / 4 - cx, dy = y + (sy + 0.5) / 4 - cy;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (d <= r1 && d >= r0) ++in;
+          }
+        Blend(x, y, c, in / 16.0);
+      }
+  }
+  // A thick line with round ends.
+  void Line(double x0, double y0, double x1, double y1, double w, Rgb c) {
+    const double minx = std::min(x0, x1) - w, maxx = std::max(x0, x1) + w;
+    const double miny = std::min(y0, y1) - w, maxy = std::max(y0, y1) + w;
+    const double lx = x1 - x0, ly = y1 - y0, len2 = std::max(1e-9, lx * lx + ly * ly);
+    for (int y = static_cast<int>(miny); y <= static_cast<int>(maxy); ++y)
+      for (int x = static_cast<int>(minx); x <= static_cast<int>(maxx); ++x) {
+        int in = 0;
+        for (int sy = 0; sy < 4; ++sy)
+          for (int sx = 0; sx < 4; ++sx) {
+            const double px = x + (sx + 0.5) / 4, py = y + (sy + 0.5) / 4;
+            double t = ((px - x0) * lx + (py - y0) * ly) / len2;
+            t = std::clamp(t, 0.0, 1.0);
+            const double dx = px - (x0 + t * lx), dy = py - (y0 + t * ly);
+            if (dx * dx + dy * dy <= w * w / 4) ++in;
+          }
+        Blend(x, y, c, in / 16.0);
+      }
+  }
+  // A filled convex or concave polygon (even-odd), 4 x 4 samples a pixel.
+  void Polygon(const std::vector<std::pair<double, double>>& pts, Rgb c) {
+    double minx = 1e9, maxx = -1e9, miny = 1e9, maxy = -1e9;
+    for (auto& p : pts) {
+      minx = std::min(minx, p.first);
+      maxx = std::max(maxx, p.first);
+      miny = std::min(miny, p.second);
+      maxy = std::max(maxy, p.second);
+    }
+    for (int y = static_cast<int>(miny); y <= static_cast<int>(maxy); ++y)
+      for (int x = static_cast<int>(minx); x <= static_cast<int>(maxx); ++x) {
+        int in = 0;
+        for (int sy = 0; sy < 4; ++sy)
+          for (int sx = 0; sx < 4; ++sx) {
+            const double px = x + (sx + 0.5) / 4, py = y + (sy + 0.5) / 4;
+            bool inside = false;
+            for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+              const auto& a = pts[i];
+              const auto& b = pts[j];
+              if ((a.second > py) != (b.second > py) &&
+                  px < (b.first - a.first) * (py - a.second) / (b.second - a.second) + a.first)
+                inside = !inside;
+            }
+            if (inside) ++in;
+          }
+        Blend(x, y, c, in / 16.0);
+      }
+  }
+
+  std::vector<BYTE> ToBmp() const {
+    const int stride = (m_w * 3 + 3) & ~3;
+    const auto imageSize = static_cast<std::uint32_t>(stride * m_h);
+    std::vector<BYTE> out(54 + imageSize, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+      for (int i = 0; i < 4; ++i) out[at + i] = static_cast<BYTE>(v >> (8 * i));
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(out.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(m_w));
+    put32(22, static_cast<std::uint32_t>(m_h));
+    out[26] = 1;
+    out[28] = 24;
+    put32(34, imageSize);
+    put32(38, 3780);
+    put32(42, 3780);
+    for (int y = 0; y < m_h; ++y) {
+      BYTE* row = &out[54 + static_cast<std::size_t>(m_h - 1 - y) * stride];
+      for (int x = 0; x < m_w; ++x) {
+        const Rgb& p = m_px[static_cast<std::size_t>(y) * m_w + x];
+        row[x * 3 + 0] = static_cast<BYTE>(std::clamp(p.b, 0, 255));
+        row[x * 3 + 1] = static_cast<BYTE>(std::clamp(p.g, 0, 255));
+        row[x * 3 + 2] = static_cast<BYTE>(std::clamp(p.r, 0, 255));
+      }
+    }
+    return out;
+  }
+  // Every pixel through f, magenta kept.
+  template <class F>
+  void Map(F f) {
+    for (Rgb& p : m_px)
+      if (!IsMagenta(p)) p = f(p);
+  }
+
+ private:
+  int m_w, m_h;
+  std::vector<Rgb> m_px;
+  int m_ox = 0, m_oy = 0, m_cw = 1 << 20, m_ch = 1 << 20;
+};
+
+// Digits and signs of 3 x 5 cells, for the disc numbers.
+void Glyph(Canvas& c, double x, double y, double cell, char ch, Rgb col) {
+  static const std::map<char, const char*> kGlyphs = {
+      {'1', ".#.##..#..#.###"}, {'2', "###..####..####"}, {'+', "....#.###.#...."}, {'-', "......###......"}};
+  auto it = kGlyphs.find(ch);
+  if (it == kGlyphs.end()) return;
+  for (int r = 0; r < 5; ++r)
+    for (int k = 0; k < 3; ++k)
+      if (it->second[r * 3 + k] == '#') c.FillRect(x + k * cell, y + r * cell, x + (k + 1) * cell, y + (r + 1) * cell, col);
+}
+
+const Rgb kInk{40, 52, 70};
+const Rgb kBlue{58, 110, 180};
+const Rgb kPale{214, 226, 240};
+const Rgb kSilver{200, 205, 212};
+const Rgb kWhite{252, 252, 252};
+
+void Disc(Canvas& c, double cx, double cy, double r) {
+  c.Ring(cx, cy, 0, r, Rgb{150, 156, 166});
+  c.Ring(cx, cy, 0, r - 1.2, kSilver);
+  // A sheen across the disc.
+  c.Ring(cx, cy, r * 0.45, r * 0.8, Rgb{226, 232, 240});
+  c.Ring(cx, cy, r * 0.30, r * 0.36, Rgb{170, 176, 186});
+  c.Ring(cx, cy, 0, r * 0.17, kMagenta);
+  c.Ring(cx, cy, r * 0.17, r * 0.22, Rgb{140, 146, 156});
+}
+
+// One main-bar picture in a 55 x 40 cell at (ox, 0).
+void MainPicture(Canvas& c, int ox, int index) {
+  c.Cell(ox, 0, 55, 40);
+  const double mx = ox + 27.5;
+  auto cover = [&](double x0, double y0, double x1, double y1, bool picture) {
+    c.FillRect(x0 + 2, y0 + 2, x1 + 2, y1 + 2, Rgb{150, 150, 160});  // shadow
+    c.FillRect(x0, y0, x1, y1, kInk);
+    if (picture) {
+      c.Gradient(x0 + 1.5, y0 + 1.5, x1 - 1.5, y1 - 1.5, Rgb{96, 150, 220}, Rgb{30, 70, 140});
+      c.Ring((x0 + x1) / 2, y0 + (y1 - y0) * 0.62, 0, (x1 - x0) * 0.22, Rgb{240, 200, 80});
+    } else {
+      c.FillRect(x0 + 1.5, y0 + 1.5, x1 - 1.5, y1 - 1.5, kWhite);
+      for (double y = y0 + 5; y < y1 - 3; y += 3.5) c.FillRect(x0 + 6, y, x1 - 6, y + 1.3, Rgb{110, 130, 160});
+      c.FillRect(x0 + 1.5, y0 + 1.5, x0 + 3.5, y1 - 1.5, kBlue);
+      c.FillRect(x1 - 3.5, y0 + 1.5, x1 - 1.5, y1 - 1.5, kBlue);
+    }
+  };
+  auto magnifier = [&](char sign) {
+    c.Line(mx + 5, 25, mx + 13, 33, 5, Rgb{90, 70, 50});
+    c.Ring(mx - 3, 17, 0, 11, kInk);
+    c.Ring(mx - 3, 17, 0, 8.8, Rgb{220, 236, 250});
+    Glyph(c, mx - 3 - 4.5, 17 - 7.5, 3, sign, kBlue);
+  };
+  auto arrow = [&](bool right) {
+    const double s = right ? 1 : -1;
+    // An arc and its head.
+    for (int i = 0; i <= 20; ++i) {
+      const double a0 = M_PI * (1.05 + 0.9 * i / 20.0), a1 = M_PI * (1.05 + 0.9 * (i + 1) / 20.0);
+      if (i == 20) break;
+      c.Line(mx + s * 10 * std::cos(a0), 25 + 10 * std::sin(a0) * 0.9, mx + s * 10 * std::cos(a1),
+             25 + 10 * std::sin(a1) * 0.9, 4, kBlue);
+    }
+    const double hx = mx + s * 9.5, hy = 24;
+    c.Polygon({{hx - s * 6, hy - 1}, {hx + s * 6, hy - 1}, {hx, hy + 8}}, kBlue);
+  };
+  switch (index) {
+    case 0: cover(mx - 14, 5, mx + 14, 34, true); break;                 // front cover
+    case 1: cover(mx - 18, 7, mx + 18, 33, false); break;                // back cover
+    case 2: Disc(c, mx, 20, 16); break;                                  // disc label
+    case 3: magnifier('-'); break;                                       // zoom out
+    case 4: magnifier('+'); break;                                       // zoom in
+    case 5:                                                              // Read CD
+      Disc(c, mx - 4, 20, 15);
+      c.Line(mx + 12, 6, mx + 12, 26, 2.4, kInk);
+      c.Ring(mx + 8.5, 27, 0, 4.2, kInk);
+      c.Line(mx + 12, 6, mx + 18, 10, 2.4, kInk);
+      break;
+    case 6:                                                              // guides
+      c.Frame(mx - 15, 6, mx + 15, 34, 1.4, kInk);
+      for (double y = 4; y < 37; y += 4) c.FillRect(mx - 0.8, y, mx + 0.8, y + 2, Rgb{220, 60, 60});
+      for (double x = mx - 20; x < mx + 20; x += 4) c.FillRect(x, 19.2, x + 2, 20.8, Rgb{220, 60, 60});
+      break;
+    case 7:                                                              // insert
+    case 15: {                                                           // insert, menu open
+      const double d = index == 15 ? 1 : 0;
+      c.FillRect(mx - 16 + d, 7 + d, mx + 6 + d, 31 + d, kInk);
+      c.FillRect(mx - 14.5 + d, 8.5 + d, mx + 4.5 + d, 29.5 + d, kWhite);
+      c.FillRect(mx - 12 + d, 11 + d, mx + 2 + d, 14 + d, kBlue);
+      c.FillRect(mx - 6.5 + d, 11 + d, mx - 3.5 + d, 26 + d, kBlue);
+      Glyph(c, mx + 5 + d, 15 + d, 3, '+', Rgb{40, 150, 60});
+      c.Polygon({{mx + 12 + d, 30 + d}, {mx + 20 + d, 30 + d}, {mx + 16 + d, 35 + d}}, kInk);
+      break;
+    }
+    case 8: arrow(false); break;                                         // undo
+    case 9: arrow(true); break;                                          // redo
+    case 10:                                                             // disc 1
+    case 11:                                                             // disc 2
+      Disc(c, mx - 4, 20, 15);
+      c.Ring(mx + 12, 27, 0, 8.5, kBlue);
+      Glyph(c, mx + 12 - 4.5, 27 - 7.5, 3, index == 10 ? '1' : '2', kWhite);
+      break;
+    case 12:                                                             // print
+      c.FillRect(mx - 9, 5, mx + 9, 17, kWhite);
+      c.Frame(mx - 9, 5, mx + 9, 17, 1.2, kInk);
+      c.Gradient(mx - 17, 15, mx + 17, 29, Rgb{150, 156, 170}, Rgb{90, 96, 110});
+      c.Frame(mx - 17, 15, mx + 17, 29, 1.2, kInk);
+      c.FillRect(mx - 10, 25, mx + 10, 35, kWhite);
+      c.Frame(mx - 10, 25, mx + 10, 35, 1.2, kInk);
+      c.FillRect(mx + 10, 18, mx + 14, 20.5, Rgb{90, 220, 90});
+      break;
+    case 13: cover(mx - 11, 3, mx + 11, 36, false); break;               // DVD back cover
+    case 14: cover(mx - 11, 3, mx + 11, 36, true); break;                // DVD front cover
+    default: break;
+  }
+  c.NoCell();
+}
+
+Canvas MainBar(int variant) {
+  Canvas c(16 * 55, 40);
+  for (int i = 0; i < 16; ++i) MainPicture(c, i * 55, i);
+  if (variant == 1) {
+    // Hot: a little brighter and warmer.
+    c.Map([](Rgb p) { return Rgb{std::min(255, p.r + 22), std::min(255, p.g + 16), std::min(255, p.b + 6)}; });
+  } else if (variant == 2) {
+    // Disabled: grey, washed out.
+    c.Map([](Rgb p) {
+      const int g = (p.r * 30 + p.g * 59 + p.b * 11) / 100;
+      const int v = 150 + g * 90 / 255;
+      return Rgb{v, v, v};
+    });
+  }
+  return c;
+}
+
+// The dialog icons (the application's 16 x 16 list), greyed: the menus'
+// pictures of disabled items at the same indices.
+Canvas MenuIcons() {
+  Canvas c(24 * 16, 16);
+  const BYTE* data = nullptr;
+  std::size_t size = 0;
+  if (!LoadProgramBitmap(IDB_DIALOG_ICONS, &data, &size) || size < 54) return c;
+  auto get32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(data[at + i]) << (8 * i);
+    return v;
+  };
+  const int w = static_cast<int>(get32(18)), h = static_cast<int>(get32(22));
+  const std::uint32_t off = get32(10);
+  const int stride = (w * 3 + 3) & ~3;
+  if (data[28] != 24 || w <= 0 || h <= 0 || off + static_cast<std::size_t>(stride) * h > size) return c;
+  for (int y = 0; y < std::min(16, h); ++y)
+    for (int x = 0; x < std::min(24 * 16, w); ++x) {
+      const BYTE* p = data + off + static_cast<std::size_t>(h - 1 - y) * stride + x * 3;
+      const Rgb px{p[2], p[1], p[0]};
+      if (IsMagenta(px)) continue;
+      const int g = (px.r * 30 + px.g * 59 + px.b * 11) / 100;
+      const int v = 140 + g * 100 / 255;
+      c.Set(x, y, Rgb{v, v, v});
+    }
+  return c;
+}
+
+Canvas ReadCDIcons() {
+  Canvas c(5 * 32, 32);
+  for (int i = 0; i < 5; ++i) {
+    c.Cell(i * 32, 0, 32, 32);
+    const double cx = i * 32 + 16;
+    Disc(c, cx - 2, 16, 12);
+    const Rgb marks[5] = {{60, 130, 200}, {200, 120, 40}, {60, 160, 80}, {150, 80, 170}, {190, 60, 60}};
+    c.Ring(cx + 8, 23, 0, 6.5, marks[i]);
+    c.Ring(cx + 8, 23, 0, 3.2, kWhite);
+  }
+  return c;
+}
+
+Canvas CaseIcons() {
+  Canvas c(4 * 37, 32);
+  for (int i = 0; i < 4; ++i) {
+    c.Cell(i * 37, 0, 37, 32);
+    const double x = i * 37;
+    const bool dvd = i >= 2, dbl = i % 2 == 1;
+    const double w = dvd ? 18 : 24, h = dvd ? 28 : 24;
+    const double x0 = x + 4, y0 = (32 - h) / 2;
+    c.FillRect(x0, y0, x0 + w, y0 + h, kInk);
+    c.Gradient(x0 + 1.5, y0 + 1.5, x0 + w - 1.5, y0 + h - 1.5, Rgb{96, 150, 220}, Rgb{30, 70, 140});
+    Disc(c, x0 + w + 4, 16, dbl ? 7 : 8);
+    if (dbl) Disc(c, x0 + w + 9, 20, 7);
+  }
+  return c;
+}
+
+Canvas PropIcons(bool hot) {
+  Canvas c(8 * 19, 19);
+  for (int i = 0; i < 8; ++i) {
+    c.Cell(i * 19, 0, 19, 19);
+    const double x = i * 19;
+    const Rgb col = hot ? Rgb{40, 110, 200} : kInk;
+    switch (i) {
+      case 0: c.FillRect(x + 5, 4, x + 9, 15, col); c.FillRect(x + 9, 4, x + 13, 8, col); c.FillRect(x + 9, 9, x + 13, 15, col); break;
+      case 1: c.Line(x + 11, 4, x + 7, 15, 2.2, col); break;
+      case 2: c.FillRect(x + 5, 4, x + 7, 12, col); c.FillRect(x + 11, 4, x + 13, 12, col); c.FillRect(x + 5, 12, x + 13, 14, col); c.FillRect(x + 4, 16, x + 14, 17, col); break;
+      default:
+        for (int k = 0; k < 4; ++k) {
+          const double len = (k % 2) ? 8 : 12;
+          double left = x + 3;
+          if (i == 4) left = x + 3 + (12 - len) / 2;
+          if (i == 5) left = x + 15 - len;
+          c.FillRect(left, 4 + k * 3.2, left + len, 5.6 + k * 3.2, col);
+        }
+        break;
+    }
+  }
+  return c;
+}
+
+// The splash picture: a large disc on a rounded card, magenta round it.
+Canvas Splash() {
+  Canvas c(300, 300);
+  // The card.
+  std::vector<std::pair<double, double>> card;
+  const double r = 28;
+  for (int k = 0; k < 4; ++k) {
+    const double cx = (k == 0 || k == 3) ? 20 + r : 280 - r;
+    const double cy = (k < 2) ? 60 + r : 280 - r;
+    const double a0 = M_PI + k * M_PI / 2;
+    for (int i = 0; i <= 8; ++i) {
+      const double a = a0 + (M_PI / 2) * i / 8;
+      card.emplace_back(cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+  }
+  c.Polygon(card, Rgb{38, 60, 98});
+  // A soft light across the card.
+  for (int y = 60; y < 280; ++y)
+    for (int x = 20; x < 280; ++x) {
+      const Rgb p = c.Get(x, y);
+      if (IsMagenta(p)) continue;
+      const double t = (y - 60) / 220.0;
+      c.Set(x, y, Rgb{static_cast<int>(p.r + 40 * (1 - t)), static_cast<int>(p.g + 50 * (1 - t)),
+                      static_cast<int>(p.b + 70 * (1 - t))});
+    }
+  // The disc standing out over the card's top.
+  c.Ring(150, 118, 0, 100, Rgb{120, 126, 138});
+  c.Ring(150, 118, 0, 98, Rgb{214, 220, 228});
+  for (int k = 0; k < 6; ++k) c.Ring(150, 118, 40 + k * 9, 43 + k * 9, Rgb{196 + k * 5, 204 + k * 4, 220});
+  c.Ring(150, 118, 55, 86, Rgb{236, 240, 246});
+  c.Ring(150, 118, 58, 72, Rgb{178, 204, 236});
+  c.Ring(150, 118, 26, 33, Rgb{150, 156, 168});
+  c.Ring(150, 118, 0, 16, kMagenta);
+  // A band for the name, drawn by the window over it.
+  c.FillRect(40, 226, 260, 228, Rgb{240, 200, 80});
+  return c;
+}
+
+std::mutex g_mutex;
+std::map<UINT, std::vector<BYTE>>& Cache() {
+  static std::map<UINT, std::vector<BYTE>> cache;
+  return cache;
+}
+
+bool Make(UINT id, std::vector<BYTE>& out) {
+  switch (id) {
+    case IDB_MAINBAR: out = MainBar(0).ToBmp(); return true;
+    case IDB_MAINBAR_HOT: out = MainBar(1).ToBmp(); return true;
+    case IDB_MAINBAR_DISABLED: out = MainBar(2).ToBmp(); return true;
+    case IDB_MENU_ICONS: out = MenuIcons().ToBmp(); return true;
+    case IDB_READCD_ICONS: out = ReadCDIcons().ToBmp(); return true;
+    case IDB_CASE_ICONS: out = CaseIcons().ToBmp(); return true;
+    case IDB_PROPBAR: out = PropIcons(false).ToBmp(); return true;
+    case IDB_PROPBAR_HOT: out = PropIcons(true).ToBmp(); return true;
+    case IDB_SPLASH: out = Splash().ToBmp(); return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool LoadShellBitmap(UINT id, const BYTE** data, std::size_t* size) {
+  std::vector<BYTE> bytes;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = Cache().find(id);
+    if (it != Cache().end()) {
+      *data = it->second.data();
+      *size = it->second.size();
+      return true;
+    }
+  }
+  // Made outside the lock: the menu icons read another bitmap.
+  if (!Make(id, bytes)) return false;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto it = Cache().emplace(id, std::move(bytes)).first;
+  *data = it->second.data();
+  *size = it->second.size();
+  return true;
+}
