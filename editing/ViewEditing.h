@@ -59,10 +59,17 @@ class CViewInput : public CCanvasInput {
 };
 
 struct CViewEditing {
-  explicit CViewEditing(CTavrel6View& view) : editor(view), recorder(view), input(view) {}
+  explicit CViewEditing(CTavrel6View& view) : editor(view), recorder(view), input(view), m_view(view) {}
+  // The history goes with the view.
+  ~CViewEditing() { m_view.ClearUndoHistory(); }
+  CViewEditing(const CViewEditing&) = delete;
+  CViewEditing& operator=(const CViewEditing&) = delete;
   CEditingHost defaultHost;
   CEditingHost* host = &defaultHost;
   CObjectEditor editor;
   CViewUndoRecorder recorder;
   CViewInput input;
+
+ private:
+  CTavrel6View& m_view;
 };

@@ -313,7 +313,8 @@ void CTavrel6View::DeleteUndoSteps(int first, BOOL bToEnd) {
     for (int k = last; k >= first; --k) {
       auto* step = static_cast<CUndoStep*>(m_undoSteps[k]);
       for (CObArray* side : {&step->m_prevItems, &step->m_nextItems}) {
-        for (CObject* copy : *side) Editor().DeleteItem(static_cast<CRichChild*>(copy));
+        // Copies are never drawn, so no screen picture is kept for them.
+        for (CObject* copy : *side) delete copy;
         side->RemoveAll();
       }
       delete step;
