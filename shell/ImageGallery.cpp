@@ -7,7 +7,14 @@
 #include "platform/system/MessageBox.h"
 #include "shell/Tavrel6App.h"
 
-CImageGallery::CImageGallery() = default;
+CImageGallery::CImageGallery() {
+  MapMessage(kMsgProgress, [this](WPARAM, LPARAM) -> LRESULT {
+    m_workers.ProgressSeen();
+    OnTimer(kTimerSearch);
+    OnTimer(kTimerRepaint);
+    return 0;
+  });
+}
 
 CImageGallery::~CImageGallery() {
   if (m_hWnd) DestroyWindow();
@@ -18,7 +25,10 @@ CImageGallery::~CImageGallery() {
 BOOL CImageGallery::CreateGallery(CWnd* parent, CImageGalleryHost* host, CThumbnailLabel* label) {
   m_pHost = host;
   m_pLabel = label;
-  return Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 0, 0), parent, 0);
+  if (!Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 0, 0), parent, 0)) return FALSE;
+  const HWND self = m_hWnd;
+  m_workers.m_onProgress = [self] { CWnd::PostMessage(self, kMsgProgress, 0, 0); };
+  return TRUE;
 }
 
 void CImageGallery::FreeCells() {

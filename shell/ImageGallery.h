@@ -27,6 +27,8 @@ class CImageGallery : public CButton {
   static constexpr UINT_PTR kTimerSearch = 1094;
   static constexpr UINT_PTR kTimerRestart = 1098;
   static constexpr UINT_PTR kTimerRepaint = 1073;
+  // Posted by the workers when there is something new to show.
+  static constexpr UINT kMsgProgress = WM_APP + 115;
 
   CImageGallery();
   ~CImageGallery() override;

@@ -1,5 +1,8 @@
 #include "shell/ImageGalleryWorkers.h"
 
+#include <algorithm>
+#include <system_error>
+
 #include "disc/FileFinder.h"
 #include "platform/image/Thumbnail.h"
 #include "shell/Tavrel6App.h"
@@ -39,17 +42,20 @@ struct BusyFlag {
 // The gallery search's sink: one new entry per file met.
 class CTableSink : public CFileFoundSink {
  public:
-  explicit CTableSink(CImageTable& table) : m_table(table) {}
+  CTableSink(CImageTable& table, std::function<void()> progress) : m_table(table), m_progress(std::move(progress)) {}
   void FileFound(const CString& name, const CString& path, DWORD size) override {
     auto entry = std::make_unique<CImageEntry>();
     entry->m_strName = name;
     entry->m_strPath = path;
     entry->m_nFileSize = size;
     m_table.Add(std::move(entry));
+    if (++m_nFound == 1 && m_progress) m_progress();
   }
 
  private:
   CImageTable& m_table;
+  std::function<void()> m_progress;
+  int m_nFound = 0;
 };
 
 }  // namespace
@@ -95,7 +101,7 @@ bool CGalleryWorkers::BeginSearch(const CString& folder, const CString& patterns
 void CGalleryWorkers::SearchThread(CString folder, CString patterns, BOOL subfolders) {
   BusyFlag busy{m_bSearching};
   try {
-    CTableSink sink(m_images);
+    CTableSink sink(m_images, [this] { NotifyProgress(); });
     CFileFinder finder;
     finder.SetStopFlag(&m_bStopSearch);
     finder.SetSink(&sink);
@@ -112,6 +118,17 @@ void CGalleryWorkers::SearchThread(CString folder, CString patterns, BOOL subfol
     m_nFailureStep.store(-1);
     m_nFailure.store(460);
   }
+  m_bSearching.store(false);
+  NotifyProgress();
+}
+
+void CGalleryWorkers::NotifyProgress() {
+  if (m_onProgress && !m_bProgressPosted.exchange(true)) m_onProgress();
+}
+
+int CGalleryWorkers::RenderThreads() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n <= 2 ? 1 : static_cast<int>(std::min(4u, n - 1));
 }
 
 void CGalleryWorkers::SetShownRange(int first, int last) {
@@ -217,30 +234,58 @@ void CGalleryWorkers::RenderEntry(CImageEntry& entry) {
   entry.m_nState.store(kEntryReady, std::memory_order_release);
 }
 
+bool CGalleryWorkers::RenderRange(int first, int last) {
+  std::atomic<int> next{std::max(first, 0)};
+  std::atomic<bool> changed{false};
+  auto render = [&] {
+    for (;;) {
+      if (m_bStopThumbs.load() || changed.load()) return;
+      const int i = next.fetch_add(1);
+      if (i > last + 2) return;
+      CImageEntry* entry = m_images.GetAt(i);
+      if (!entry) return;
+      if (entry->m_nState.load(std::memory_order_acquire) >= kEntryReady) continue;
+      RenderEntry(*entry);
+      m_bThumbsChanged.store(true);
+      if (m_nFirstVisibleImage.load() != first || m_nLastVisibleImage.load() != last) changed.store(true);
+    }
+  };
+  std::vector<std::thread> helpers;
+  const int count = std::min(RenderThreads(), std::max(1, last + 3 - std::max(first, 0)));
+  for (int t = 1; t < count; ++t) {
+    try {
+      helpers.emplace_back([&] {
+        try {
+          render();
+        } catch (...) {
+          m_nFailureStep.store(1);
+          m_nFailure.store(461);
+          changed.store(true);
+        }
+      });
+    } catch (const std::system_error&) {
+      break;  // fewer helpers then
+    }
+  }
+  render();
+  for (std::thread& h : helpers) h.join();
+  NotifyProgress();
+  return !changed.load() && m_nFirstVisibleImage.load() == first && m_nLastVisibleImage.load() == last;
+}
+
 void CGalleryWorkers::ThumbnailThread() {
   BusyFlag busy{m_bThumbsRunning};
   int step = 0;
   try {
-    bool again = true;
-    while (again && !m_bStopThumbs.load()) {
-      again = false;
+    while (!m_bStopThumbs.load()) {
       const int first = m_nFirstVisibleImage.load(), last = m_nLastVisibleImage.load();
       step = 1;
-      for (int i = std::max(first, 0); i <= last + 2 && !m_bStopThumbs.load(); ++i) {
-        CImageEntry* entry = m_images.GetAt(i);
-        if (!entry) break;
-        if (entry->m_nState.load(std::memory_order_acquire) >= kEntryReady) continue;
-        RenderEntry(*entry);
-        m_bThumbsChanged.store(true);
-        if (m_nFirstVisibleImage.load() != first || m_nLastVisibleImage.load() != last) {
-          again = true;
-          break;
-        }
-      }
-      if (!again && (m_nFirstVisibleImage.load() != first || m_nLastVisibleImage.load() != last)) again = true;
+      if (RenderRange(first, last)) break;
     }
   } catch (...) {
     m_nFailureStep.store(step);
     m_nFailure.store(461);
   }
+  m_bThumbsRunning.store(false);
+  NotifyProgress();
 }
