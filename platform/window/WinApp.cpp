@@ -153,7 +153,13 @@ void AfxInstallMessageBoxHook() {
 
 // --- CWinApp -------------------------------------------------------------------
 
-CWinApp::CWinApp(LPCTSTR appName) : m_strAppName(appName ? appName : "Vinacle") { g_app = this; }
+CWinApp::CWinApp(LPCTSTR appName) : m_strAppName(appName ? appName : "Vinacle") {
+  g_app = this;
+  // File > Exit: the main window is asked to close, as its close box does.
+  MapCommand(57665, [this] {
+    if (m_pMainWnd && m_pMainWnd->m_hWnd) m_pMainWnd->SendMessage(WM_CLOSE);
+  });
+}
 
 CWinApp::~CWinApp() {
   if (g_app == this) g_app = nullptr;

@@ -4,17 +4,22 @@
 // frame that cannot be built whole going away cleanly.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "design/Tavrel6View.h"
+#include "platform/system/KnownFolders.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/ShellOpen.h"
 #include "platform/window/WndPrivate.h"
 #include "res/CommandIds.h"
 #include "res/Resources.h"
 #include "shell/MainFrame.h"
+#include "shell/SplashWnd.h"
 #include "shell/Tavrel6App.h"
 
 namespace {
@@ -204,6 +209,231 @@ TEST_F(MainFrameTest, AFrameThatCannotBeBuiltWholeGoesAwayAndSaysSo) {
   EXPECT_FALSE(frame.IsWindow());
   EXPECT_FALSE(frame.m_wndMainBar.IsWindow());
   EXPECT_EQ(m_messages, (std::vector<std::string>{"Error 174"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The Insert menu answered by the test; the closing click is the test's too.
+UINT g_insertChoice = 0;
+int g_insertShown = 0;
+UINT ChooseInsert(const CMenu&) {
+  ++g_insertShown;
+  return g_insertChoice;
+}
+
+class ClickedBar : public CMainToolBar {
+ public:
+  BOOL closedOnButton = FALSE;
+
+ protected:
+  BOOL ClosedByClickOn(const CRect&) override { return closedOnButton; }
+};
+
+TEST_F(MainFrameTest, TheInsertMenuSwallowsOnlyTheReleaseOfTheClickThatClosedIt) {
+  CMainFrame frame;
+  ASSERT_TRUE(frame.LoadFrame(IDR_MAIN_MENU));
+  std::vector<std::string> inserted;
+  frame.SetInsertHandler([&](const CString& kind) { inserted.push_back(kind.GetString()); });
+  ClickedBar bar;
+  const auto oldChooser = CMenu::SetChooser(&ChooseInsert);
+  g_insertShown = 0;
+  const CRect button(0, 0, 62, 46);
+
+  // "Total Time" inserts an item of kind "Time".
+  g_insertChoice = ID_INSERT_TIME;
+  bar.ShowInsertMenu(button);
+  EXPECT_EQ(inserted, (std::vector<std::string>{"Time"}));
+  EXPECT_EQ(bar.m_bSkipNextRelease, 0);
+
+  // Closed by a click on the Insert button: that click's release does not
+  // reopen the menu, the next click does.
+  g_insertChoice = 0;
+  bar.closedOnButton = TRUE;
+  bar.ShowInsertMenu(button);
+  EXPECT_EQ(bar.m_bSkipNextRelease, 1);
+  bar.ShowInsertMenu(button);
+  EXPECT_EQ(g_insertShown, 2);
+  EXPECT_EQ(bar.m_bSkipNextRelease, 0);
+
+  // Closed by Esc or a click elsewhere: the next click opens it at once.
+  bar.closedOnButton = FALSE;
+  bar.ShowInsertMenu(button);
+  EXPECT_EQ(bar.m_bSkipNextRelease, 0);
+  bar.ShowInsertMenu(button);
+  EXPECT_EQ(g_insertShown, 4);
+  CMenu::SetChooser(oldChooser);
+  frame.DestroyWindow();
+}
+
+TEST_F(MainFrameTest, TheMainBarsInsertButtonOpensTheMenuAndOtherReleasesClearTheFlag) {
+  CMainFrame frame;
+  ASSERT_TRUE(frame.LoadFrame(IDR_MAIN_MENU));
+  frame.ShowWindow(SW_SHOW);
+  frame.UpdateViewToolBar();
+  std::vector<std::string> inserted;
+  frame.SetInsertHandler([&](const CString& kind) { inserted.push_back(kind.GetString()); });
+  const auto oldChooser = CMenu::SetChooser(&ChooseInsert);
+  g_insertShown = 0;
+  g_insertChoice = ID_INSERT_IMAGE;
+  CToolBar& bar = frame.m_wndMainBar;
+  CRect r;
+  bar.GetItemRect(bar.CommandToIndex(ID_INSERT_MENU), &r);
+  AfxCallWndProc(&bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y));
+  AfxCallWndProc(&bar, WM_LBUTTONUP, 0, MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y));
+  EXPECT_EQ(g_insertShown, 1);
+  EXPECT_EQ(inserted, (std::vector<std::string>{"Image"}));
+  // The button shows its closed picture again.
+  UINT id, style;
+  int image;
+  bar.GetButtonInfo(bar.CommandToIndex(ID_INSERT_MENU), id, style, image);
+  EXPECT_EQ(image, 7);
+  // A release elsewhere clears a pending skip.
+  frame.m_wndMainBar.m_bSkipNextRelease = 1;
+  bar.GetItemRect(0, &r);
+  AfxCallWndProc(&bar, WM_LBUTTONUP, 0, MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y));
+  EXPECT_EQ(frame.m_wndMainBar.m_bSkipNextRelease, 0);
+  CMenu::SetChooser(oldChooser);
+  frame.DestroyWindow();
+}
+
+// A splash whose picture fails to load.
+class BrokenSplash : public CSplashDlg {
+ protected:
+  void PreparePicture() override { throw std::runtime_error("no picture"); }
+};
+
+TEST_F(MainFrameTest, TheSplashAlwaysStartsItsTimerAndHidesOnlyOnIt) {
+  for (bool broken : {false, true}) {
+    m_messages.clear();
+    CSplashDlg good;
+    BrokenSplash bad;
+    CSplashDlg& splash = broken ? static_cast<CSplashDlg&>(bad) : good;
+    ASSERT_TRUE(splash.Create());
+    splash.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(CSplashDlg::IsAnyVisible());
+    EXPECT_EQ(splash.Private()->timers.count(CSplashDlg::kTimerId), 1u) << broken;
+    EXPECT_EQ(m_messages, broken ? std::vector<std::string>{"Error 374"} : std::vector<std::string>{});
+    if (!broken) {
+      // Shaped by the picture: the corners are magenta, outside the window.
+      EXPECT_FALSE(splash.m_hWnd->mask().isEmpty());
+      EXPECT_FALSE(splash.m_hWnd->mask().contains(QPoint(2, 2)));
+      EXPECT_TRUE(splash.m_hWnd->mask().contains(QPoint(150, 200)));
+    }
+    AfxCallWndProc(&splash, WM_TIMER, 4711, 0);
+    EXPECT_TRUE(splash.IsWindowVisible());
+    AfxCallWndProc(&splash, WM_TIMER, CSplashDlg::kTimerId, 0);
+    EXPECT_FALSE(splash.IsWindowVisible());
+    EXPECT_EQ(splash.m_nResult, 1);
+    EXPECT_FALSE(CSplashDlg::IsAnyVisible());
+    splash.DestroyWindow();
+  }
+}
+
+TEST_F(MainFrameTest, TheFrameShowsItselfWhenTheStartUpNeverDoes) {
+  CMainFrame frame;
+  ASSERT_TRUE(frame.LoadFrame(IDR_MAIN_MENU));
+  frame.ActivateFrame(SW_SHOW);
+  EXPECT_FALSE(frame.IsWindowVisible());
+  ASSERT_EQ(frame.Private()->timers.count(CMainFrame::kShowFallbackTimer), 1u);
+  // While the splash stands the frame waits.
+  CSplashDlg splash;
+  ASSERT_TRUE(splash.Create());
+  splash.ShowWindow(SW_SHOW);
+  AfxCallWndProc(&frame, WM_TIMER, CMainFrame::kShowFallbackTimer, 0);
+  EXPECT_FALSE(frame.IsWindowVisible());
+  splash.ShowWindow(SW_HIDE);
+  AfxCallWndProc(&frame, WM_TIMER, CMainFrame::kShowFallbackTimer, 0);
+  EXPECT_TRUE(frame.IsWindowVisible());
+  EXPECT_EQ(frame.Private()->timers.count(CMainFrame::kShowFallbackTimer), 0u);
+  splash.DestroyWindow();
+
+  // Shown by the start-up: no fallback, and a placement off the screens
+  // comes back onto them.
+  CMainFrame second;
+  ASSERT_TRUE(second.LoadFrame(IDR_MAIN_MENU));
+  second.ActivateFrame();
+  WINDOWPLACEMENT wp{};
+  wp.showCmd = SW_SHOWNORMAL;
+  wp.rcNormalPosition = CRect(20000, 20000, 20640, 20480);
+  second.ShowWithPlacement(wp);
+  EXPECT_TRUE(second.IsWindowVisible());
+  EXPECT_EQ(second.Private()->timers.count(CMainFrame::kShowFallbackTimer), 0u);
+  CRect r;
+  second.GetWindowRect(&r);
+  EXPECT_TRUE(AfxIsRectOnScreen(r));
+  second.DestroyWindow();
+  frame.DestroyWindow();
+}
+
+std::vector<std::string> g_opened;
+bool RecordOpen(const CString& what) {
+  g_opened.push_back(what.GetString());
+  return true;
+}
+
+TEST_F(MainFrameTest, TheWebsiteCommandOpensTheShortcutsAddressOnly) {
+  QTemporaryDir program;
+  ASSERT_TRUE(program.isValid());
+  AfxSetProgramFolder(program.path().toLocal8Bit().constData());
+  const auto old = SetShellOpener(&RecordOpen);
+  CMainFrame frame;
+  ASSERT_TRUE(frame.LoadFrame(IDR_MAIN_MENU));
+  struct Case {
+    const char* file;
+    const char* opened;
+  };
+  const Case cases[] = {
+      {"[InternetShortcut]\r\nURL=https://vinacle.example/\r\n", "https://vinacle.example/"},
+      {"[InternetShortcut]\nIconIndex=0\nURL=http://vinacle.example/start\n", "http://vinacle.example/start"},
+      {"[InternetShortcut]\nURL=/usr/bin/xterm\n", nullptr},
+      {"[InternetShortcut]\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    g_opened.clear();
+    FILE* f = std::fopen((program.path() + "/website.url").toLocal8Bit().constData(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(c.file, f);
+    std::fclose(f);
+    frame.SendMessage(WM_COMMAND, ID_HELP_WEBSITE, 0);
+    EXPECT_EQ(g_opened, c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{}) << c.file;
+  }
+  // Without the shortcut nothing opens and nothing is said.
+  QFile::remove(program.path() + "/website.url");
+  g_opened.clear();
+  frame.SendMessage(WM_COMMAND, ID_HELP_WEBSITE, 0);
+  EXPECT_TRUE(g_opened.empty());
+  EXPECT_TRUE(m_messages.empty());
+  SetShellOpener(old);
+  AfxSetProgramFolder(nullptr);
+  frame.DestroyWindow();
+}
+
+TEST_F(MainFrameTest, CommandsWithoutActionStayEnabledAndDoNothing) {
+  CMainFrame frame;
+  ASSERT_TRUE(frame.LoadFrame(IDR_MAIN_MENU));
+  for (UINT id : {ID_EMPTY_COMMAND, 1064u, 1067u, 1071u}) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(&frame, TRUE);
+    EXPECT_TRUE(ui.m_bEnabled) << id;
+    frame.SendMessage(WM_COMMAND, id, 0);
+  }
+  // The always-enabled commands and the flag-driven ones.
+  CCmdUI print;
+  print.m_nID = ID_FILE_PRINT;
+  print.DoUpdate(&frame, TRUE);
+  EXPECT_TRUE(print.m_bEnabled);
+  frame.m_bFileNewOpenEnabled = 0;
+  frame.m_bCanCutObject = 1;
+  for (UINT id : {ID_FILE_NEW, ID_FILE_OPEN, ID_EDIT_CUT_OBJECT, ID_EDIT_COPY_OBJECT, ID_EDIT_UNDO}) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(&frame, TRUE);
+    EXPECT_EQ(ui.m_bEnabled, id == ID_EDIT_CUT_OBJECT) << id;
+  }
+  frame.DestroyWindow();
 }
 
 }  // namespace

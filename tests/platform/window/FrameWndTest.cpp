@@ -167,9 +167,15 @@ TEST_F(FrameTest, CloseAsksTheHookAndStaysWhenItSaysNo) {
   frame.SendMessage(WM_CLOSE);
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(frame.IsWindow());
+  // File > Exit asks the same question of the main window.
+  m_app.m_pMainWnd = &frame;
+  frame.SendMessage(WM_COMMAND, 57665, 0);
+  m_app.m_pMainWnd = nullptr;
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(frame.IsWindow());
   answer = TRUE;
   frame.SendMessage(WM_CLOSE);
-  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(asked, 3);
   EXPECT_FALSE(frame.IsWindow());
 }
 
