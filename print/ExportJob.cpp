@@ -37,8 +37,11 @@ void CExportJob::Allocate() {
   const size_t limit = g_allocationLimit.load();
   const size_t bytes = (static_cast<size_t>(m_nWidth) * 3 + 3) / 4 * 4 * static_cast<size_t>(m_nHeight > 0 ? m_nHeight : 0);
   const bool fits = m_nWidth > 0 && m_nHeight > 0 && (limit == 0 || bytes <= limit);
+  // The pixels are left as they come: the save writes every one of them, so
+  // the pages become resident only then, after the render's own have gone.
   if (fits && !m_bCancel.load() &&
-      image->Create(static_cast<DWORD>(m_nWidth), static_cast<DWORD>(m_nHeight), 24, CXIMAGE_FORMAT_BMP))
+      ximage::CreateForDecoding(*image, static_cast<DWORD>(m_nWidth), static_cast<DWORD>(m_nHeight), 24,
+                                CXIMAGE_FORMAT_BMP))
     m_pImage = std::move(image);
   m_state.store(kAllocated, std::memory_order_release);
 }
@@ -64,27 +67,30 @@ void CExportJob::Save() {
   bool ok = false;
   try {
     CxImage& image = *m_pImage;
-    // The rendered bitmap goes into the image allocated for it (the sizes
-    // agree), and is freed at once.
+    // The rendered bitmap goes into the image allocated for it and is freed
+    // at once.
     const HBITMAP handle = m_pBitmap->GetSafeHandle();
     BITMAP bm{};
     m_pBitmap->GetBitmap(&bm);
-    if (bm.bmWidth == m_nWidth && bm.bmHeight == m_nHeight) {
+    if (bm.bmBits && bm.bmBitsPixel == 24) {
+      // The renderer's top-down section, row by row into the image; where
+      // its rounding gave a pixel more or less, the rows and columns that
+      // both have (the rest stays white).
+      const DWORD w = std::min<DWORD>(static_cast<DWORD>(bm.bmWidth), image.GetWidth());
+      const DWORD h = std::min<DWORD>(static_cast<DWORD>(bm.bmHeight), image.GetHeight());
+      const BYTE* bits = static_cast<const BYTE*>(bm.bmBits);
+      const size_t stride = image.GetEffWidth();
+      for (DWORD y = 0; y < image.GetHeight(); ++y) {
+        BYTE* row = image.GetBits(image.GetHeight() - 1 - y);
+        const size_t copied = y < h ? static_cast<size_t>(w) * 3 : 0;
+        if (copied) std::memcpy(row, bits + static_cast<size_t>(y) * bm.bmWidthBytes, copied);
+        std::memset(row + copied, 255, stride - copied);
+      }
+      ok = true;
+    } else {
+      // Any other bitmap goes through the kit (a new picture of its size).
       ok = image.CreateFromHBITMAP(handle, nullptr, FALSE);
       if (!ok) error = image.GetLastError();
-    } else {
-      // The renderer's rounding gave a pixel more or less: the rows and
-      // columns that both have, the rest stays white.
-      CxImage rendered;
-      ok = rendered.CreateFromHBITMAP(handle, nullptr, TRUE);
-      if (!ok) error = rendered.GetLastError();
-      if (ok) {
-        const DWORD w = std::min(rendered.GetWidth(), image.GetWidth());
-        const DWORD h = std::min(rendered.GetHeight(), image.GetHeight());
-        for (DWORD y = 0; y < h; ++y)
-          std::memcpy(image.GetBits(image.GetHeight() - 1 - y), rendered.GetBits(rendered.GetHeight() - 1 - y),
-                      static_cast<size_t>(w) * 3);
-      }
     }
     m_pBitmap.reset();
     if (ok) {

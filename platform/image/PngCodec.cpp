@@ -2,9 +2,18 @@
 // palette pictures (one fully transparent entry becomes the transparent
 // index), grey ones become 8-bit grey palettes, and anything with partial
 // transparency becomes 24 bits with an alpha plane.
+//
+// True-colour pictures are written by our own chunk writer: the rows are
+// Paeth-filtered and deflated with run-length matching in horizontal strips
+// on several threads, the strips joined into one zlib stream (each ends on a
+// byte boundary with a sync flush, the checksums combined), as any PNG
+// reader expects.
+#include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include <png.h>
 #include <zlib.h>
@@ -205,7 +214,152 @@ struct EncodeState {
 
 }  // namespace
 
+namespace {
+
+void PutBE32(std::vector<BYTE>& out, uint32_t v) {
+  for (int i = 3; i >= 0; --i) out.push_back(static_cast<BYTE>(v >> (8 * i)));
+}
+
+void PutChunk(std::vector<BYTE>& out, const char* type, const BYTE* data, size_t size) {
+  PutBE32(out, static_cast<uint32_t>(size));
+  const size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  if (size) out.insert(out.end(), data, data + size);
+  PutBE32(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(size + 4))));
+}
+
+inline BYTE Paeth(int a, int b, int c) {
+  const int p = a + b - c;
+  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  if (pa <= pb && pa <= pc) return static_cast<BYTE>(a);
+  return static_cast<BYTE>(pb <= pc ? b : c);
+}
+
+// Row y (from the top) as PNG samples: red, green, blue (and alpha).
+void RowSamples(const CxImage& img, DWORD y, bool alpha, BYTE* out) {
+  const DWORD w = img.GetWidth();
+  const BYTE* src = img.GetBits(img.GetHeight() - 1 - y);
+  const BYTE* a = alpha ? img.AlphaGetPointer(0, static_cast<long>(y)) : nullptr;
+  const bool direct = img.GetBpp() == 24;
+  for (DWORD x = 0; x < w; ++x) {
+    const RGBQUAD c = direct ? RGBQUAD{src[3 * x], src[3 * x + 1], src[3 * x + 2], 0} : img.GetPixelColor(x, y, false);
+    *out++ = c.rgbRed;
+    *out++ = c.rgbGreen;
+    *out++ = c.rgbBlue;
+    if (a) *out++ = a[x];
+  }
+}
+
+struct Strip {
+  DWORD first = 0, end = 0;
+  std::vector<BYTE> deflated;
+  uLong adler = 1;
+  size_t rawBytes = 0;
+  bool ok = false;
+};
+
+// Filters and deflates rows [first, end) as raw deflate data; the last strip
+// finishes the stream, the others end with a sync flush.
+void DeflateStrip(const CxImage& img, bool alpha, bool last, Strip& strip) {
+  const size_t bpp = alpha ? 4 : 3;
+  const size_t n = static_cast<size_t>(img.GetWidth()) * bpp;
+  std::vector<BYTE> prev(n, 0), cur(n), line(n + 1);
+  if (strip.first > 0) RowSamples(img, strip.first - 1, alpha, prev.data());
+  z_stream z{};
+  if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return;
+  // The output grows as it fills; a filtered picture deflates to a fraction.
+  strip.deflated.resize(std::max<size_t>(4096, (n + 1) * (strip.end - strip.first) / 4));
+  bool ok = true;
+  for (DWORD y = strip.first; y < strip.end && ok; ++y) {
+    RowSamples(img, y, alpha, cur.data());
+    line[0] = 4;  // Paeth
+    for (size_t i = 0; i < n; ++i) {
+      const int a = i >= bpp ? cur[i - bpp] : 0;
+      const int c = i >= bpp ? prev[i - bpp] : 0;
+      line[i + 1] = static_cast<BYTE>(cur[i] - Paeth(a, prev[i], c));
+    }
+    strip.adler = adler32(strip.adler, line.data(), static_cast<uInt>(line.size()));
+    strip.rawBytes += line.size();
+    z.next_in = line.data();
+    z.avail_in = static_cast<uInt>(line.size());
+    const int flush = y + 1 < strip.end ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+    for (;;) {
+      if (z.total_out == strip.deflated.size()) strip.deflated.resize(strip.deflated.size() * 2);
+      z.next_out = strip.deflated.data() + z.total_out;
+      z.avail_out = static_cast<uInt>(std::min<size_t>(strip.deflated.size() - z.total_out, 1u << 30));
+      const int r = deflate(&z, flush);
+      if (r == Z_STREAM_ERROR) {
+        ok = false;
+        break;
+      }
+      if (flush == Z_FINISH ? r == Z_STREAM_END : z.avail_in == 0 && z.avail_out != 0) break;
+    }
+    std::swap(prev, cur);
+  }
+  strip.deflated.resize(z.total_out);
+  deflateEnd(&z);
+  strip.ok = ok;
+}
+
+}  // namespace
+
+static void EncodePngTrueColour(const CxImage& img, std::vector<BYTE>& out) {
+  const DWORD w = img.GetWidth(), h = img.GetHeight();
+  const bool alpha = img.AlphaIsValid();
+  const size_t rowBytes = static_cast<size_t>(w) * (alpha ? 4 : 3) + 1;
+  // Strips of at least 256 KiB of rows, on up to eight threads.
+  const size_t cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  const size_t byRows = std::max<size_t>(1, rowBytes * h / (256 * 1024));
+  const DWORD count = static_cast<DWORD>(std::min<size_t>({cores, byRows, h}));
+  std::vector<Strip> strips(count);
+  for (DWORD i = 0; i < count; ++i) {
+    strips[i].first = static_cast<DWORD>(static_cast<unsigned long long>(h) * i / count);
+    strips[i].end = static_cast<DWORD>(static_cast<unsigned long long>(h) * (i + 1) / count);
+  }
+  std::vector<std::thread> threads;
+  for (DWORD i = 1; i < count; ++i)
+    threads.emplace_back([&, i] { DeflateStrip(img, alpha, i + 1 == count, strips[i]); });
+  DeflateStrip(img, alpha, count == 1, strips[0]);
+  for (auto& t : threads) t.join();
+  for (const Strip& st : strips)
+    if (!st.ok) Fail("PNG encoding failed");
+
+  static const BYTE signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+  out.assign(signature, signature + 8);
+  std::vector<BYTE> c;
+  PutBE32(c, w);
+  PutBE32(c, h);
+  c.insert(c.end(), {8, static_cast<BYTE>(alpha ? 6 : 2), 0, 0, 0});
+  PutChunk(out, "IHDR", c.data(), c.size());
+  c.clear();
+  PutBE32(c, static_cast<uint32_t>(DpiToPpm(img.GetXDPI())));
+  PutBE32(c, static_cast<uint32_t>(DpiToPpm(img.GetYDPI())));
+  c.push_back(1);  // metres
+  PutChunk(out, "pHYs", c.data(), c.size());
+  // The zlib stream: header, the strips, the checksum of all rows.
+  uLong adler = strips[0].adler;
+  for (DWORD i = 1; i < count; ++i)
+    adler = adler32_combine(adler, strips[i].adler, static_cast<z_off_t>(strips[i].rawBytes));
+  static const BYTE header[2] = {0x78, 0x5E};
+  BYTE trailer[4];
+  for (int i = 0; i < 4; ++i) trailer[i] = static_cast<BYTE>(adler >> (24 - 8 * i));
+  for (DWORD i = 0; i < count; ++i) {
+    std::vector<BYTE> data;
+    if (i == 0) data.assign(header, header + 2);
+    data.insert(data.end(), strips[i].deflated.begin(), strips[i].deflated.end());
+    if (i + 1 == count) data.insert(data.end(), trailer, trailer + 4);
+    std::vector<BYTE>().swap(strips[i].deflated);
+    for (size_t at = 0; at < data.size(); at += 1u << 20)
+      PutChunk(out, "IDAT", data.data() + at, std::min<size_t>(data.size() - at, 1u << 20));
+  }
+  PutChunk(out, "IEND", nullptr, 0);
+}
+
 void EncodePng(const CxImage& img, std::vector<BYTE>& out) {
+  if (!img.GetNumColors() && !(img.IsTransparent() && !img.AlphaIsValid()) && img.IsValid()) {
+    EncodePngTrueColour(img, out);
+    return;
+  }
   auto state = std::make_unique<EncodeState>();
   EncodeState* s = state.get();
   s->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s->err, OnError, OnWarning);

@@ -3,11 +3,13 @@
 // interpolates bilinearly or with a cubic (Catmull-Rom) kernel; samples
 // beyond the edges repeat the edge pixels (folded into the edge taps once,
 // so the loops never clamp). The horizontal pass keeps only the few rows
-// that the vertical taps of one output row need.
+// that the vertical taps of one output row need; large pictures are made in
+// bands of rows on several threads.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 #include "platform/image/Codecs.h"
 
@@ -154,45 +156,56 @@ bool CxImage::Resample(long newx, long newy, int interpolation, int /*overflow*/
   }
   if (alpha) result.AlphaCreate();
 
-  // The horizontally filtered rows in use: source row r sits in slot r % K.
-  const int K = ty.maxCount;
-  const size_t rowInts = static_cast<size_t>(newx) * ch;
-  std::vector<int32_t> rows(rowInts * static_cast<size_t>(K));
-  std::vector<long> slotRow(static_cast<size_t>(K), -1);
-  std::vector<const int32_t*> use(static_cast<size_t>(K));
-  for (long y = 0; y < newy; ++y) {
-    const size_t iy = static_cast<size_t>(y);
-    const int n = ty.count[iy];
-    const int32_t* w = ty.w.data() + ty.offset[iy];
-    for (int k = 0; k < n; ++k) {
-      const long r = ty.first[iy] + k;
-      const size_t slot = static_cast<size_t>(r % K);
-      int32_t* row = rows.data() + slot * rowInts;
-      if (slotRow[slot] != r) {
-        FilterRow(src->GetBits(static_cast<DWORD>(sh - 1 - r)), alpha ? AlphaGetPointer(0, r) : nullptr, tx, newx,
-                  ch, row);
-        slotRow[slot] = r;
-      }
-      use[static_cast<size_t>(k)] = row;
-    }
-    BYTE* d = result.GetBits(static_cast<DWORD>(newy - 1 - y));
-    BYTE* a = alpha ? result.AlphaGetPointer(0, y) : nullptr;
-    for (long x = 0; x < newx; ++x) {
-      const size_t o = static_cast<size_t>(x) * ch;
-      int64_t acc[4] = {0, 0, 0, 0};
+  // Output rows [y0, y1): the horizontally filtered source rows in use sit
+  // in a ring, source row r in slot r % K.
+  auto band = [&](long y0, long y1) {
+    const int K = ty.maxCount;
+    const size_t rowInts = static_cast<size_t>(newx) * ch;
+    std::vector<int32_t> rows(rowInts * static_cast<size_t>(K));
+    std::vector<long> slotRow(static_cast<size_t>(K), -1);
+    std::vector<const int32_t*> use(static_cast<size_t>(K));
+    for (long y = y0; y < y1; ++y) {
+      const size_t iy = static_cast<size_t>(y);
+      const int n = ty.count[iy];
+      const int32_t* w = ty.w.data() + ty.offset[iy];
       for (int k = 0; k < n; ++k) {
-        const int32_t* m = use[static_cast<size_t>(k)] + o;
-        acc[0] += static_cast<int64_t>(w[k]) * m[0];
-        acc[1] += static_cast<int64_t>(w[k]) * m[1];
-        acc[2] += static_cast<int64_t>(w[k]) * m[2];
-        if (a) acc[3] += static_cast<int64_t>(w[k]) * m[3];
+        const long r = ty.first[iy] + k;
+        const size_t slot = static_cast<size_t>(r % K);
+        int32_t* row = rows.data() + slot * rowInts;
+        if (slotRow[slot] != r) {
+          FilterRow(src->GetBits(static_cast<DWORD>(sh - 1 - r)), alpha ? AlphaGetPointer(0, r) : nullptr, tx,
+                    newx, ch, row);
+          slotRow[slot] = r;
+        }
+        use[static_cast<size_t>(k)] = row;
       }
-      d[3 * x] = FromFixed(acc[0]);
-      d[3 * x + 1] = FromFixed(acc[1]);
-      d[3 * x + 2] = FromFixed(acc[2]);
-      if (a) a[x] = FromFixed(acc[3]);
+      BYTE* d = result.GetBits(static_cast<DWORD>(newy - 1 - y));
+      BYTE* a = alpha ? result.AlphaGetPointer(0, y) : nullptr;
+      for (long x = 0; x < newx; ++x) {
+        const size_t o = static_cast<size_t>(x) * ch;
+        int64_t acc[4] = {0, 0, 0, 0};
+        for (int k = 0; k < n; ++k) {
+          const int32_t* m = use[static_cast<size_t>(k)] + o;
+          acc[0] += static_cast<int64_t>(w[k]) * m[0];
+          acc[1] += static_cast<int64_t>(w[k]) * m[1];
+          acc[2] += static_cast<int64_t>(w[k]) * m[2];
+          if (a) acc[3] += static_cast<int64_t>(w[k]) * m[3];
+        }
+        d[3 * x] = FromFixed(acc[0]);
+        d[3 * x + 1] = FromFixed(acc[1]);
+        d[3 * x + 2] = FromFixed(acc[2]);
+        if (a) a[x] = FromFixed(acc[3]);
+      }
     }
-  }
+  };
+  // Large pictures in bands on several threads (each band its own ring).
+  const long long work = static_cast<long long>(newx) * newy + static_cast<long long>(sw) * sh;
+  const long bands = static_cast<long>(std::min<long long>(
+      {std::max(1u, std::min(8u, std::thread::hardware_concurrency())), std::max(1LL, work / (1 << 19)), newy}));
+  std::vector<std::thread> threads;
+  for (long i = 1; i < bands; ++i) threads.emplace_back(band, newy * i / bands, newy * (i + 1) / bands);
+  band(0, newy / bands);
+  for (auto& t : threads) t.join();
   result.m_xdpi = m_xdpi;
   result.m_ydpi = m_ydpi;
   result.SetXDPI(m_xdpi);
