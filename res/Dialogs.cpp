@@ -4,6 +4,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "res/CommandIds.h"
 #include "res/Resources.h"
+#include "res/ExportIds.h"
 
 namespace {
 
@@ -34,5 +35,6 @@ void RegisterProgramResources() {
   done = true;
   RegisterDialogs();
   RegisterMenus();  // menus and the frame's bitmaps
+  RegisterExportDialogs();
   SetBitmapResourceLoader(&LoadProgramBitmap);
 }

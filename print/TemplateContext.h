@@ -1,0 +1,28 @@
+// What the template dialogs, the New Document dialog and the export need of
+// the main frame and the document besides the print context (view, settings,
+// main window): the frame's File > New / Open flag, its current-disc number
+// and case icons, and the document's save question and default designs. The
+// application fills it once its objects exist; tests fill their own. Hooks
+// left empty do nothing (the questions answer as without unsaved changes).
+#pragma once
+
+#include <functional>
+
+#include "platform/Core.h"
+
+class CImageList;
+
+struct CTemplateContext {
+  BYTE* pFileNewOpenEnabled = nullptr;  // the main frame's flag
+  int* pCurrentDisc = nullptr;          // the main frame's disc for Read CD results
+  CImageList* pCaseIcons = nullptr;     // four 37 x 32 case icons; drawn here when null
+  std::function<BOOL()> saveModified;   // the document's save question
+  std::function<BOOL()> isModified;
+  std::function<void(const CString&)> openDefaultDesign;
+};
+
+// The process's one context.
+CTemplateContext& TemplateContext();
+
+// Sets the main frame's File > New / Open flag when there is one.
+void EnableFileNewOpen(BOOL enable);
