@@ -485,3 +485,56 @@ void CObjectEditor::SetTextMargin(CRichChild* item, int margin, BOOL bRedraw) {
 void CObjectEditor::UpdatePropertyBar() {
   if (CRichChild* item = Selected()) Host().UpdatePropertiesToolBar(item);
 }
+
+void CObjectEditor::RemoveBackground(CRichChild* region, BOOL bRedraw) {
+  RunGuarded(822, [&] {
+    if (!region) region = Selected();
+    if (!region) return;
+    const CString regionName = region->m_strName;
+    const CString part = region->m_strPart;
+    CRichChild* cover = nullptr;
+    for (CObject* obj : m_view.m_items) {
+      auto* it = static_cast<CRichChild*>(obj);
+      if (it->m_strKind == "Cover" && it->m_strName == part) {
+        cover = it;
+        break;
+      }
+    }
+    if (!cover) return;
+    int wanted = 1;
+    if (cover->m_strName == "Front Cover" && cover->m_nFolded) {
+      const long long mid = region->m_nLeft + region->m_nWidth / 2, coverMid = cover->m_nLeft + cover->m_nWidth / 2;
+      if (mid < coverMid) wanted = 2;
+    }
+    for (INT_PTR i = 0; i < m_view.m_items.GetSize(); ++i) {
+      CRichChild* it = m_view.GetItem(i);
+      if (it->m_nBackground != wanted || it->m_strPart != part || it->m_strKind != "Image") continue;
+      m_view.m_selection.RemoveAll();
+      m_view.RecordUndoEntry("prevRich", it, "", "");
+      m_view.m_items.RemoveAt(i);
+      DeleteItem(it);
+      break;
+    }
+    // The fills become white; they are recorded so that Undo gives them back.
+    auto whiten = [&](CRichChild* it) {
+      if (it->m_arColors.IsEmpty()) return;
+      m_view.RecordUndoEntry("prevColor", it, "", "");
+      delete static_cast<COLORREF*>(it->m_arColors[0]);
+      it->m_arColors[0] = new COLORREF(RGB(255, 255, 255));
+      m_view.RecordUndoEntry("nextColor", it, "", "");
+    };
+    for (CObject* obj : m_view.m_items) {
+      auto* it = static_cast<CRichChild*>(obj);
+      if (wanted == 2 && it->m_strName == "Front Cover (Inside)" && !it->m_arColors.IsEmpty()) {
+        whiten(it);
+        break;
+      }
+      if ((it->m_strKind == "Cover" || it->m_strKind == "Boundary") && it->m_strPart == part) whiten(it);
+    }
+    m_view.SelectItem(regionName, FALSE);
+    if (bRedraw) {
+      UpdatePropertyBar();
+      m_view.Redraw(nullptr, TRUE);
+    }
+  });
+}

@@ -82,6 +82,8 @@ class CObjectEditor {
   void SetTextMargin(CRichChild* item, int margin, BOOL bRedraw);
   void UpdatePropertyBar();
   void DeleteItem(CRichChild* item);
+  // Deletes the background picture of a region and makes its fills white.
+  void RemoveBackground(CRichChild* region, BOOL bRedraw);
 
   // ---- Extending by keyboard, renumbering, table frame, tip ----
   void ExtendSelectionByKey(CRichChild* item, UINT key);

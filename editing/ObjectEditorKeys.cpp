@@ -100,9 +100,13 @@ void CObjectEditor::HandleKey(const MSG* msg) {
       return;
     }
     if (item->m_strKind == "Cover" || item->m_strKind == "Boundary") {
-      // Clearing a part's background belongs to the image operations; the
-      // command handlers take it.
-      if (message == WM_KEYDOWN && (key == VK_DELETE || key == VK_BACK)) host.RunCommand(kDeleteObject);
+      if (message == WM_KEYDOWN && (key == VK_DELETE || key == VK_BACK)) {
+        m_view.BeginUndoStep();
+        m_view.RecordUndoEntry("prevOrder", nullptr, "", "");
+        RemoveBackground(nullptr, TRUE);
+        m_view.RecordUndoEntry("nextOrder", nullptr, "", "");
+        m_view.EndUndoStep();
+      }
       return;
     }
     if (!isText) return;

@@ -191,3 +191,56 @@ TEST(Drag, ATextIsKeptOnItsPartAndAtLeastATenthOfAnInch) {
   EXPECT_GE(text->m_nLeft, cover->m_nLeft);
   EXPECT_LE(text->m_nLeft, cover->m_nLeft + 30);
 }
+
+TEST(Mouse, APressInATextPlacesTheCaretAndADoubleClickSelectsTheItemBelow) {
+  CanvasFixture f;
+  AddBox(f.view, "Image(1)", "Image", "Front Cover", 100, 100, 3000, 2000);
+  CRichChild* text = f.Add("Text", "Front Cover", "Hello\b", 200, 200, 2000, 500, 400);
+  f.Layout(text);
+  CRichChild* cover = f.view.FindItem("Front Cover");
+  const CPoint at = f.Client(cover->m_nLeft + 200 + 450, cover->m_nTop + 300);
+  f.view.SelectItem("Front Cover", FALSE);
+  f.view.m_strMouseMode = "";
+  f.view.OnLButtonDown(MK_LBUTTON, at);
+  EXPECT_EQ(f.view.GetSelectedItem(), text);
+  EXPECT_EQ(f.view.m_strMouseMode, "Select");
+  EXPECT_EQ(f.view.m_bCaptured, 1);
+  f.view.OnLButtonUp(0, at);
+  EXPECT_EQ(f.view.m_bCaptured, 0);
+  EXPECT_EQ(f.Sel(), std::make_pair(2, 2));
+  // A single press over the selected text only moves the caret...
+  f.editing.m_ptCursor = at;
+  f.view.OnSetCursor();
+  EXPECT_EQ(f.view.m_strMouseMode, "Select");
+  f.view.OnLButtonDown(MK_LBUTTON, at);
+  f.view.OnLButtonUp(0, at);
+  EXPECT_EQ(f.view.GetSelectedItem(), text);
+  // ...a double click hit-tests again and takes the item under it.
+  f.view.OnLButtonDblClk(MK_LBUTTON, at);
+  f.view.OnLButtonUp(0, at);
+  EXPECT_EQ(f.view.GetSelectedItem()->m_strName, "Image(1)");
+  EXPECT_EQ(f.view.m_undoSteps.GetSize(), 0);
+}
+
+TEST(Mouse, ARightClickSelectsWithoutCaptureAndKeepsTheSelectionItFallsIn) {
+  CanvasFixture f;
+  CRichChild* text = f.Add("Text", "Front Cover", "Hello\b", 200, 200, 2000, 500, 400);
+  f.Layout(text);
+  CRichChild* cover = f.view.FindItem("Front Cover");
+  auto at = [&](int x) { return f.Client(cover->m_nLeft + 200 + x, cover->m_nTop + 300); };
+  f.view.SelectItem("Front Cover", FALSE);
+  f.view.m_strMouseMode = "";
+  f.view.OnRButtonDown(MK_RBUTTON, at(450));
+  EXPECT_EQ(f.view.GetSelectedItem(), text);
+  EXPECT_EQ(f.view.m_bCaptured, 0);
+  EXPECT_EQ(f.Sel(), std::make_pair(2, 2));
+  f.view.Editor().SetSelection(1, 4);
+  f.view.OnRButtonDown(MK_RBUTTON, at(450));
+  EXPECT_EQ(f.Sel(), std::make_pair(1, 4));
+  f.view.OnRButtonDown(MK_RBUTTON, at(1000));
+  EXPECT_EQ(f.Sel(), std::make_pair(5, 5));
+  f.editing.m_bLeftDown = TRUE;  // nothing while the left button is down
+  f.view.Editor().SetSelection(1, 4);
+  f.view.OnRButtonDown(MK_RBUTTON, at(1000));
+  EXPECT_EQ(f.Sel(), std::make_pair(1, 4));
+}

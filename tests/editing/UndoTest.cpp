@@ -331,3 +331,23 @@ TEST(UndoHistory, CursorIsRestoredWithTheStep) {
   EXPECT_EQ(s, 0);  // a caret at 0 comes back too
   EXPECT_EQ(e, 0);
 }
+
+TEST(UndoHistory, DeleteOnAPartRemovesItsBackgroundAndUndoBringsBackPictureAndFill) {
+  DesignFixture d;
+  CRichChild* cover = d.Item("Front Cover");
+  *static_cast<COLORREF*>(cover->m_arColors[0]) = RGB(10, 20, 30);
+  const std::vector<BYTE> before = [&] {
+    d.view.SelectItem("Front Cover", FALSE);
+    return d.Save();
+  }();
+  ASSERT_EQ(d.Item("Image(1)")->m_nBackground, 1);
+  MSG key = Msg(WM_KEYDOWN, VK_DELETE);
+  d.view.PreTranslateKey(&key);
+  EXPECT_EQ(d.Item("Image(1)"), nullptr);
+  EXPECT_EQ(*static_cast<COLORREF*>(cover->m_arColors[0]), RGB(255, 255, 255));
+  EXPECT_EQ(d.view.m_undoSteps.GetSize(), 1);
+  d.view.OnEditUndo();
+  ASSERT_NE(d.Item("Image(1)"), nullptr);
+  EXPECT_EQ(*static_cast<COLORREF*>(d.Item("Front Cover")->m_arColors[0]), RGB(10, 20, 30));
+  EXPECT_EQ(d.Save(), before);
+}
