@@ -25,6 +25,19 @@ class CDesignHost {
   // information), captions each ended by "`"; the number of the button.
   virtual int ShowMessage(const CString& text, int icon, const CString& buttons) = 0;
 
+  // The file commands' settings: the last Open and Save As folders, the
+  // default design's name, and the file named on the command line.
+  virtual CString& OpenFolder() { return m_strOpenFolder; }
+  virtual CString& SaveFolder() { return m_strSaveFolder; }
+  virtual CString& DefaultTemplateName() { return m_strTemplate; }
+  virtual CString CommandLineFile() { return CString(); }
+  // The New Document dialog: 10, 20, 30 or 40 for the line chosen, plus 1
+  // with "Use Default Template." ticked; -1 for Cancel.
+  virtual int RunNewDocumentDialog() { return -1; }
+  // The Open and Save As dialogs: TRUE with the chosen path. folder is
+  // where they start; name the proposed file (Save As).
+  virtual BOOL ChooseFile(BOOL bOpen, const CString& folder, const CString& name, CString& path);
+
   // Follow-ups; each does nothing until its part of the program exists.
   virtual void BeginWaitCursor() {}
   virtual void EndWaitCursor() {}
@@ -37,4 +50,9 @@ class CDesignHost {
   virtual void SelectCurrentPart() {}     // select the current part's item without redrawing
   virtual void UpdatePropertyBar() {}
   virtual void CenterOnPageAndShow() {}   // zoom to fit, centre, show the current part
+
+ protected:
+  CString m_strOpenFolder;
+  CString m_strSaveFolder;
+  CString m_strTemplate{"Default1.vnl"};
 };

@@ -6,19 +6,37 @@
 #include "design/Property.h"
 #include "design/Tavrel6View.h"
 #include "design/Text.h"
+#include "platform/dialog/FileDialog.h"
 
 namespace {
 
 const char* const kDefaultDesigns[] = {"Default1.vnl", "Default2.vnl", "Default1_dvd.vnl", "Default2_dvd.vnl"};
 
-CString FileNamePart(const CString& path) {
-  int slash = path.ReverseFind('/');
-  return slash < 0 ? path : path.Mid(slash + 1);
-}
+// The File menu's commands.
+constexpr UINT kCmdFileNew = 57600;
+constexpr UINT kCmdFileOpen = 57601;
+constexpr UINT kCmdFileSave = 57603;
+constexpr UINT kCmdFileSaveAs = 57604;
+constexpr UINT kCmdFileSaveAsDefaultDesign = 32845;
 
 }  // namespace
 
-CTavrel6Doc::CTavrel6Doc(CTavrel6View* view) : m_pView(view) {}
+BOOL CDesignHost::ChooseFile(BOOL bOpen, const CString& folder, const CString& name, CString& path) {
+  CFileDialog dlg(bOpen, nullptr, bOpen ? nullptr : name.GetString(),
+                  OFN_HIDEREADONLY | (bOpen ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT), "Vinacle (*.vnl)|*.vnl||");
+  dlg.m_ofn.strInitialDir = folder;
+  if (dlg.DoModal() != IDOK) return FALSE;
+  path = dlg.GetPathName();
+  return !path.IsEmpty();
+}
+
+CTavrel6Doc::CTavrel6Doc(CTavrel6View* view) : m_pView(view) {
+  MapCommand(kCmdFileNew, [this] { OnFileNew(); });
+  MapCommand(kCmdFileOpen, [this] { OnFileOpen(); });
+  MapCommand(kCmdFileSave, [this] { OnFileSave(); });
+  MapCommand(kCmdFileSaveAs, [this] { OnFileSaveAs(); });
+  MapCommand(kCmdFileSaveAsDefaultDesign, [this] { OnFileSaveAsDefaultDesign(); });
+}
 
 CTavrel6Doc::~CTavrel6Doc() {
   FreeArray(m_arProperties);
@@ -39,8 +57,7 @@ BOOL CTavrel6Doc::IsDefaultDesignName(const CString& fileName) {
 BOOL CTavrel6Doc::IsFallbackDesignName(const CString& fileName) { return fileName == "Default.vnl"; }
 
 void CTavrel6Doc::SetPathName(const CString& path, BOOL bAddToMRU) {
-  m_strPathName = path;
-  m_strTitle = FileNamePart(path);
+  CDocument::SetPathName(path, FALSE);
   if (bAddToMRU) m_pView->Host().AddToRecentFileList(path);
 }
 
@@ -287,6 +304,7 @@ void CTavrel6Doc::FinishReadView(int* step) {
 void CTavrel6Doc::OpenDefaultDesign(const CString& fileName) {
   RunGuarded(151, [&] {
     CDesignHost& host = m_pView->Host();
+    if (!SaveModified()) return;
     m_strTitle = fileName;
     CString folders[] = {host.DefaultDesignFolder(), host.ProgramFolder(), host.SharedFolder()};
     for (const CString& folder : folders) {
@@ -322,5 +340,196 @@ void CTavrel6Doc::NewBlankDesign() {
     m_bModified = FALSE;
     host.CenterOnPageAndShow();
     view.m_bRecordUndo = 1;
+  });
+}
+
+// ---- File commands ----
+
+CString CTavrel6Doc::FolderPart(const CString& path) {
+  const int slash = path.ReverseFind('/');
+  return slash < 0 ? CString() : path.Left(slash + 1);
+}
+
+CString CTavrel6Doc::DefaultDesignFor(const CString& discMode, const CString& caseType) {
+  const bool dbl = discMode == "Double";
+  const bool dvd = caseType == "DVD";
+  return kDefaultDesigns[(dvd ? 2 : 0) + (dbl ? 1 : 0)];
+}
+
+CString CTavrel6Doc::WithDesignExtension(const CString& path) {
+  const CString last = path.Right(4);
+  if (last == ".vnl") return path;
+  CString lower = last;
+  lower.MakeLower();
+  if (lower == ".vnl") return path.Left(path.GetLength() - 4) + ".vnl";
+  return path + ".vnl";
+}
+
+BOOL CTavrel6Doc::ChooseFile(BOOL bOpen, CString& path) {
+  CDesignHost& host = m_pView->Host();
+  CString& folder = bOpen ? host.OpenFolder() : host.SaveFolder();
+  if (folder.IsEmpty()) folder = host.DefaultDesignFolder();
+  return host.ChooseFile(bOpen, folder, "Untitled.vnl", path);
+}
+
+void CTavrel6Doc::DeleteContents() {
+  RunGuarded(146, [&] { CDocument::DeleteContents(); });
+}
+
+BOOL CTavrel6Doc::SaveModified() {
+  BOOL mayGoOn = TRUE;
+  RunGuarded(155, [&] {
+    if (!m_bModified) return;
+    const int answer = m_pView->Host().ShowMessage("Save changes to " + m_strTitle + "?", 2, "Yes`No`Cancel`");
+    if (answer == 2) {
+      m_bModified = FALSE;
+    } else if (answer == 1) {
+      // A save that did not happen (failed, or Save As cancelled) loses nothing.
+      mayGoOn = OnFileSave();
+    } else {
+      // Cancel, Esc, the close box, or a dialog that could not be shown.
+      mayGoOn = FALSE;
+    }
+  });
+  return mayGoOn;
+}
+
+BOOL CTavrel6Doc::OnSaveDocument(const char*) {
+  BOOL saved = FALSE;
+  if (!RunGuarded(150, [&] { saved = OnFileSave(); })) return FALSE;
+  return saved;
+}
+
+BOOL CTavrel6Doc::OnFileSave() {
+  BOOL saved = FALSE;
+  RunGuarded(145, [&] {
+    const CString name = FileNamePart(m_strPathName);
+    if (m_strPathName.IsEmpty() || IsDefaultDesignName(name)) {
+      saved = OnFileSaveAs();
+      return;
+    }
+    CSafeFile file;
+    if (!file.Open(m_strPathName)) {
+      m_pView->Host().ShowMessage("Error saving file.", 1, "OK`");
+      return;
+    }
+    saved = WriteDesign(&file);
+  });
+  return saved;
+}
+
+BOOL CTavrel6Doc::OnFileSaveAs() {
+  BOOL saved = FALSE;
+  RunGuarded(147, [&] {
+    CString path;
+    if (!ChooseFile(FALSE, path)) return;
+    path = WithDesignExtension(path);
+    if (m_strPathName.IsEmpty()) SetPathName(path, FALSE);
+    CSafeFile file;
+    if (!file.Open(path)) {
+      m_pView->Host().ShowMessage("Error saving file.", 1, "OK`");
+      return;
+    }
+    SetPathName(path, TRUE);
+    m_pView->Host().SaveFolder() = FolderPart(path);
+    saved = WriteDesign(&file);
+  });
+  return saved;
+}
+
+void CTavrel6Doc::OnFileOpen() {
+  RunGuarded(148, [&] {
+    if (!SaveModified()) return;
+    CString path;
+    if (!ChooseFile(TRUE, path)) return;
+    auto file = std::make_unique<CFile>();
+    if (!file->Open(path, CFile::modeRead)) {
+      m_pView->Host().ShowMessage("Error opening file.", 1, "OK`");
+      return;
+    }
+    SetPathName(path, TRUE);
+    m_pView->Host().OpenFolder() = FolderPart(path);
+    ReadDesign(file.get());
+  });
+}
+
+BOOL CTavrel6Doc::OpenDesignFile(const CString& path) {
+  BOOL opened = FALSE;
+  RunGuarded(156, [&] {
+    auto file = std::make_unique<CFile>();
+    if (!file->Open(path, CFile::modeRead)) {
+      m_pView->Host().ShowMessage("Error opening file.", 1, "OK`");
+      return;
+    }
+    opened = TRUE;
+    SetPathName(path, TRUE);
+    ReadDesign(file.get());
+  });
+  return opened;
+}
+
+void CTavrel6Doc::OpenCommandLineFile() {
+  RunGuarded(947, [&] {
+    if (!SaveModified()) return;
+    CDesignHost& host = m_pView->Host();
+    const CString path = host.CommandLineFile();
+    if (path.IsEmpty()) {
+      OpenDefaultDesign(host.DefaultTemplateName());
+      return;
+    }
+    auto file = std::make_unique<CFile>();
+    if (!file->Open(path, CFile::modeRead)) {
+      host.ShowMessage("Error opening file.", 1, "OK`");
+      return;
+    }
+    SetPathName(path, TRUE);
+    ReadDesign(file.get());
+  });
+}
+
+void CTavrel6Doc::OnFileNew() {
+  RunGuarded(948, [&] {
+    if (!SaveModified()) return;
+    const int result = m_pView->Host().RunNewDocumentDialog();
+    // -1 is Cancel; so is a result without a chosen line (0 or 1).
+    const int choice = result / 10;
+    if (result < 10 || choice < 1 || choice > 4) return;
+    if (result % 10 == 1) {
+      OpenDefaultDesign(kDefaultDesigns[choice - 1]);
+      return;
+    }
+    m_strTitle = "Untitled.vnl";
+    m_pView->m_strDiscMode = choice == 1 || choice == 3 ? "Single" : "Double";
+    m_pView->m_strCaseType = choice <= 2 ? "Jewel" : "DVD";
+    NewBlankDesign();
+  });
+}
+
+void CTavrel6Doc::OnFileSaveAsDefaultDesign() {
+  CDesignHost& host = m_pView->Host();
+  std::unique_ptr<CSafeFile> file;
+  CString path;
+  // The open and its retry are outside the catch-all: their failure has a
+  // message of its own.
+  {
+    const CString name = DefaultDesignFor(m_pView->m_strDiscMode, m_pView->m_strCaseType);
+    host.DefaultTemplateName() = name;
+    const CString folder = host.DefaultDesignFolder();
+    path = folder + "/" + name;
+    file = std::make_unique<CSafeFile>();
+    if (!file->Open(path)) {
+      CreateFolder(folder);
+      if (!file->Open(path)) {
+        AfxMessageBox("Error 152");
+        return;
+      }
+    }
+  }
+  RunGuarded(152, [&] {
+    const CString previous = m_strPathName;
+    SetPathName(path, FALSE);
+    const BOOL written = WriteDesign(file.get());
+    if (!previous.IsEmpty()) SetPathName(previous, FALSE);
+    if (written) m_pView->m_bSavedAsDefault = 1;
   });
 }

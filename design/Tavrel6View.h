@@ -342,6 +342,30 @@ class CTavrel6View : public CItemContext {
   BYTE m_bPreviewRequested = 0;
   BYTE m_bPrintFromPreview = 0;
 
+  // ---- Life cycle, start-up, timers and painting (ViewLifeCycle.cpp,
+  // ViewDraw.cpp) ----
+  // The view's window (timers, the splash wait); null without one.
+  void SetCanvasWindow(CWnd* wnd) { m_pCanvasWnd = wnd; }
+  CWnd* CanvasWindow() const { return m_pCanvasWnd; }
+  void OnInitialUpdate();
+  void InitAtStartup();
+  void ApplyStartupSettings();
+  void FinishStartup();
+  void ResetView();
+  // The view's timers; FALSE when the id is not one of them.
+  BOOL OnTimer(UINT_PTR id);
+  void OnSettingChange(UINT flags, const char* section);
+  void OnDestroy();
+  void OnHelp();
+  // Paints the canvas into dc (the window's back buffer with the scroll
+  // position applied by the caller's origin).
+  void OnDraw(CDC* dc);
+  // The splash window's wait: it gives up after this long.
+  static constexpr UINT kSplashWaitLimitMs = 10000;
+  UINT m_nSplashWaitMs = 0;
+  BYTE m_bStartupFinished = 0;
+  CWnd* m_pCanvasWnd = nullptr;
+
  private:
   BOOL ReadTemplatesFrom(const CString& path, BOOL bEmptyIsMissing);
   void RepairTemplates();

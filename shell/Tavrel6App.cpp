@@ -1,11 +1,20 @@
 #include "shell/Tavrel6App.h"
 
+#include <cstdio>
+
+#include "design/ColorAdjust.h"
+#include "design/Tavrel6Doc.h"
+#include "design/Tavrel6View.h"
 #include "platform/system/Help.h"
+#include "platform/system/KnownFolders.h"
+#include "print/PrinterRecords.h"
 #include "res/Resources.h"
+#include "shell/AppDesignHost.h"
+#include "shell/SettingsStore.h"
 
 CTavrel6App theApp;
 
-CTavrel6App::CTavrel6App() : CWinApp("Vinacle") {}
+CTavrel6App::CTavrel6App() : CWinApp("Vinacle"), m_strMachineFile(MachineSettingsPath()) {}
 
 // The shared objects are freed by ExitInstance: the drawing platform's own
 // tables may be gone by the time a global object is destroyed.
@@ -44,8 +53,162 @@ BOOL CTavrel6App::InitInstance() {
 }
 
 int CTavrel6App::ExitInstance() {
+  int result = 0;
+  RunGuarded(922, [&] {
+    SyncDiscPosition();
+    StoreSettingsFile();
+    SerializePrintDrivers(TRUE);
+    if (!m_strRegistryKey.IsEmpty()) m_recentFiles.WriteList(Profile());
+    if (m_pPrinterRecords) m_pPrinterRecords->FreePrintDrivers();
+    result = CWinApp::ExitInstance();
+  });
   FreeSharedResources();
-  return CWinApp::ExitInstance();
+  return result;
+}
+
+// ---- Application shell ----
+
+void CTavrel6App::DetectWindowsVersion() {
+  // No Windows version here: the program behaves as on the newest it knew.
+  m_bWin95 = m_bWin98 = m_bOldNT = m_bVista = 0;
+}
+
+void CTavrel6App::InitFolders() {
+  RunGuarded(1091, [&] {
+    const CString program = AfxFindProgramFolder(m_strProgramPath);
+    for (CString& f : m_strFolders) f = program;
+    m_strFolders[kShared].Empty();
+    m_strFolders[kProgram] = program;
+    CString docs = AfxGetKnownFolder(KnownFolder::Documents);
+    if (!docs.IsEmpty()) m_strFolders[kDocuments] = docs;
+    CString pictures = AfxGetKnownFolder(KnownFolder::Pictures);
+    if (!pictures.IsEmpty()) m_strFolders[kPictures] = pictures;
+    CString data = AfxGetKnownFolder(KnownFolder::LocalData, true);
+    if (!data.IsEmpty()) {
+      m_strFolders[kData] = data + "/Vinacle";
+      CreateFolder(m_strFolders[kData]);
+    }
+    if (!docs.IsEmpty()) m_strFolders[kLabels] = docs + "/My Labels";
+    // The program folder is not writable here: default designs are saved,
+    // and looked for first, in the labels folder.
+    m_strFolders[kDesigns] = m_strFolders[kLabels];
+    if (!docs.IsEmpty()) CreateFolder(m_strFolders[kLabels]);
+    m_strFolders[kShared] = GetSharedFolder(m_strMachineFile);
+  });
+}
+
+void CTavrel6App::LoadSettings() {
+  ::LoadSettings(m_settings, m_bNoSettings, m_strFolders[kData], m_strFolders[kShared], m_strFolders[kProgram],
+                 m_strMachineFile);
+}
+
+void CTavrel6App::BuildColorTables() { (void)ColorTables(); }
+
+BOOL CTavrel6App::StoreSettingsFile() {
+  const BOOL stored = StoreSettings(m_settings, m_strFolders[kData]);
+  if (!stored) std::fprintf(stderr, "vinacle: the settings could not be stored in %s\n", m_strFolders[kData].GetString());
+  return stored;
+}
+
+void CTavrel6App::SyncDiscPosition() {
+  if (!m_pDiscPositionProxy) return;
+  const int p = *m_pDiscPositionProxy;
+  if (p >= 1 && p <= 3) m_settings.m_nDiscPosition = static_cast<BYTE>(p);
+}
+
+CTavrel6Doc* CTavrel6App::GetDocument() const { return m_pDocument.get(); }
+
+CTavrel6View* CTavrel6App::GetView() const { return m_pView.get(); }
+
+void CTavrel6App::CreateDocumentAndView() {
+  if (m_pDocument) return;
+  m_pDesignHost = std::make_unique<CAppDesignHost>();
+  m_pView = std::make_unique<CTavrel6View>(m_pDesignHost.get());
+  m_pDesignHost->SetView(m_pView.get());
+  m_pDocument = std::make_unique<CTavrel6Doc>(m_pView.get());
+  m_pDocument->SetRecentFileHook([this](const CString& path) { m_recentFiles.Add(path); });
+}
+
+void CTavrel6App::DestroyDocumentAndView() {
+  if (m_pDocTemplate) m_pDocTemplate->CloseDocument();
+  m_pDiscPositionProxy = nullptr;
+  m_pDocument.reset();
+  m_pView.reset();
+  m_pDesignHost.reset();
+}
+
+CDocument* CTavrel6App::OpenDocumentFile(const char* path) {
+  CDocument* result = nullptr;
+  RunGuarded(281, [&] {
+    if (!m_pDocument || !path) return;
+    m_pDocument->OpenDesignFile(path);
+    result = m_pDocument.get();
+  });
+  return result;
+}
+
+BOOL CTavrel6App::OnIdle(LONG count) {
+  int step = 0;
+  BOOL more = FALSE;
+  RunGuardedSteps(280, " - Step ", step, [&] {
+    CTavrel6View* view = m_pView.get();
+    CCanvasInput* input = view ? view->CanvasInput() : nullptr;
+    if (!m_strTypedText.IsEmpty()) {
+      const CString text = m_strTypedText;
+      m_strTypedText = "";
+      if (input) input->InsertTypedText(text);
+      more = TRUE;
+      return;
+    }
+    step = 1;
+    if (m_bRelayoutSelection) {
+      m_bRelayoutSelection = 0;
+      if (input) input->RelayoutSelection();
+      more = TRUE;
+      return;
+    }
+    step = 2;
+    if (m_bRedrawPages && view) {
+      m_bRedrawPages = 0;
+      view->m_bWaitCursor = 0;
+      // The parts of the sheet shown are rendered again and repainted.
+      view->RenderPages(1044);
+      view->Shell().Invalidate();
+      view->m_bWaitCursor = 1;
+    }
+    m_bRedrawPages = 0;
+    step = 6;
+    more = CWinApp::OnIdle(count);
+  });
+  return more;
+}
+
+void CTavrel6App::AddCommandHandler(CCmdTarget* handler) {
+  if (!handler) return;
+  for (CCmdTarget* h : m_commandHandlers)
+    if (h == handler) return;
+  m_commandHandlers.push_back(handler);
+}
+
+void CTavrel6App::RemoveCommandHandler(CCmdTarget* handler) {
+  std::erase(m_commandHandlers, handler);
+}
+
+void CTavrel6App::InitPrinters() {
+  if (!m_pPrinterRecords) m_pPrinterRecords = std::make_unique<CPrinterRecords>();
+  m_pPrinterRecords->AttachPrinterRecords(&m_settings, m_strFolders[kData], [this] {
+    if (m_pView && m_settings.m_bGuides) m_pView->Shell().Invalidate();
+  });
+  m_pPrinterRecords->InitPrinters();
+}
+
+void CTavrel6App::SerializePrintDrivers(BOOL bStore) {
+  if (m_pPrinterRecords) m_pPrinterRecords->SerializePrintDrivers(bStore);
+}
+
+RECT CTavrel6App::GetPagePrintableRect(const RECT& page) const {
+  if (!m_pPrinterRecords) return RECT{0, 0, 0, 0};
+  return m_pPrinterRecords->GetPagePrintableRect(page);
 }
 
 void CTavrel6App::LoadImageLists() {

@@ -4,11 +4,22 @@
 // deferred-work flags of the idle handler.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <vector>
 
+#include "disc/FreedbSite.h"
 #include "platform/Core.h"
+#include "platform/docview/Document.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/WinApp.h"
+#include "shell/Settings.h"
+
+class CPrinterRecords;
+class CTavrel6Doc;
+class CTavrel6View;
+class CAppDesignHost;
 
 class CTavrel6App : public CWinApp {
  public:
@@ -68,12 +79,89 @@ class CTavrel6App : public CWinApp {
   // were found: the main frame then builds its default arrangement.
   BYTE m_bNoSettings = 0;
 
+  // ---- Application shell: start-up, documents, idle work, shut-down ----
+  // The folders of m_strFolders.
+  enum Folder { kDocuments, kPictures, kData, kProgram, kLabels, kDesigns, kShared, kFolderCount };
+  CSettings m_settings;
+  CString m_strFolders[kFolderCount];
+  BYTE m_bWin95 = 0, m_bWin98 = 0, m_bOldNT = 0, m_bVista = 0;  // no Windows here: all 0
+  BYTE m_bGdiplus = 0;                                          // never started here
+  UINT m_cfDesign = 0;                                          // "Vinacle300"
+  CArray<CFreedbSite> m_freedbSites;
+  CFreedbSite m_freedbSite;
+  CStringArray m_strFreedbExtra;  // fields 6 to 9 of the server record, carried back
+  CRecentFileList m_recentFiles{4};
+  // Where the machine settings are read from (tests point it elsewhere).
+  CString m_strMachineFile;
+
+  void DetectWindowsVersion();
+  void InitFolders();
+  void LoadSettings();
+  void BuildColorTables();
+  // Settings and printer records at exit; TRUE when settings.ini was stored.
+  BOOL StoreSettingsFile();
+
+  // The document, the view and its window once the template made them.
+  CTavrel6Doc* GetDocument() const;
+  CTavrel6View* GetView() const;
+  CAppDesignHost* GetDesignHost() const { return m_pDesignHost.get(); }
+  CSingleDocTemplate* GetDocTemplate() const { return m_pDocTemplate.get(); }
+  // Makes the document and the view over a design host (at start-up before
+  // the frame, and in tests without one).
+  void CreateDocumentAndView();
+  // Gives the document and the view up (after the frame went; tests).
+  void DestroyDocumentAndView();
+  // Opens a design from the recent files or the desktop.
+  CDocument* OpenDocumentFile(const char* path);
+  BOOL OnIdle(LONG count) override;
+
+  // Command handlers that areas register: commands from the canvas reach
+  // them after the editing input and before the view's own commands.
+  void AddCommandHandler(CCmdTarget* handler);
+  void RemoveCommandHandler(CCmdTarget* handler);
+  const std::vector<CCmdTarget*>& CommandHandlers() const { return m_commandHandlers; }
+
+  // The printer records (made just before start-up, so that the installed
+  // printers are listed before anything else runs).
+  CPrinterRecords* Printers() const { return m_pPrinterRecords.get(); }
+  void InitPrinters();
+  void SerializePrintDrivers(BOOL bStore);
+  RECT GetPagePrintableRect(const RECT& page) const;
+
+  void OnAppAbout();
+
+  // What the view's start-up asks of the main frame and the splash window;
+  // each may stay empty (no frame in tests).
+  struct FrameServices {
+    std::function<void(BOOL)> checkSnapToGrid;
+    std::function<void(BOOL)> checkShowGrid;
+    std::function<void(const WINDOWPLACEMENT&)> showWithPlacement;
+    std::function<void()> showCheckedToolbars;
+    std::function<BOOL()> isSplashVisible;
+    std::function<void()> destroySplash;
+    std::function<CRect()> workArea;
+  } m_frame;
+
+  // The disc position setting is a byte; the design model's int goes back
+  // into it here.
+  void SyncDiscPosition();
+  int* m_pDiscPositionProxy = nullptr;
+
  private:
   CBitmap m_bmpPattern[2];
   CBitmap* m_pOldPattern[2] = {nullptr, nullptr};
   std::mutex m_patternMutex;
   BOOL m_bHelpUnavailable = FALSE;
   void FreePatterns();
+
+  // ---- Application shell ----
+  std::unique_ptr<CPrinterRecords> m_pPrinterRecords;
+  std::unique_ptr<CAppDesignHost> m_pDesignHost;
+  std::unique_ptr<CTavrel6View> m_pView;
+  std::unique_ptr<CTavrel6Doc> m_pDocument;
+  std::unique_ptr<CSingleDocTemplate> m_pDocTemplate;
+  std::vector<CCmdTarget*> m_commandHandlers;
+  void RecentFileCommands();
 };
 
 extern CTavrel6App theApp;

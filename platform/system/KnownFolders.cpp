@@ -1,6 +1,7 @@
 #include "platform/system/KnownFolders.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <mutex>
 
@@ -36,4 +37,19 @@ CString AfxGetKnownFolder(KnownFolder folder, bool create) {
   CString out = FromQ(QDir::cleanPath(path));
   out.TrimRight('/');
   return out;
+}
+
+CString AfxFindProgramFolder(const char* programPath) {
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_program.IsEmpty()) return g_program;
+  }
+  if (programPath && *programPath) {
+    const QString dir = QFileInfo(QString::fromLocal8Bit(programPath)).absolutePath();
+    const QString beside = dir + "/data";
+    if (QFileInfo::exists(beside + "/Default1.vnl")) return FromQ(QDir::cleanPath(beside));
+    const QString share = QDir::cleanPath(dir + "/../share/vinacle");
+    if (QFileInfo::exists(share + "/Default1.vnl")) return FromQ(share);
+  }
+  return CString(VINACLE_DATA_DIR);
 }
