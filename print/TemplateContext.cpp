@@ -1,5 +1,11 @@
 #include "print/TemplateContext.h"
 
+#include <algorithm>
+
+#include "platform/controls/Controls.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/window/PaintDC.h"
+
 CTemplateContext& TemplateContext() {
   static CTemplateContext context;
   return context;
@@ -7,4 +13,16 @@ CTemplateContext& TemplateContext() {
 
 void EnableFileNewOpen(BOOL enable) {
   if (BYTE* flag = TemplateContext().pFileNewOpenEnabled) *flag = enable ? 1 : 0;
+}
+
+void FitDropDownHeight(CWnd* dialog, CComboBox& box) {
+  if (!box.m_hWnd || !dialog) return;
+  CRect r;
+  box.GetWindowRect(&r);
+  dialog->ScreenToClient(&r);
+  CClientDC dc(&box);
+  CFont* old = box.GetFont() ? dc.SelectObject(box.GetFont()) : nullptr;
+  const int h = dc.GetTextExtent(CString("Ag")).cy + 8;
+  if (old) dc.SelectObject(old);
+  box.MoveWindow(r.left, r.top, r.Width(), std::min<int>(h, r.Height()));
 }

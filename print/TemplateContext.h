@@ -26,3 +26,9 @@ CTemplateContext& TemplateContext();
 
 // Sets the main frame's File > New / Open flag when there is one.
 void EnableFileNewOpen(BOOL enable);
+
+class CComboBox;
+class CWnd;
+// Drop-down lists of a template keep their closed height: the template's
+// height is the height of the open list.
+void FitDropDownHeight(CWnd* dialog, CComboBox& box);
