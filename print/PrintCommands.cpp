@@ -1,6 +1,8 @@
 #include "print/PrintCommands.h"
 
+#include "design/DesignHost.h"
 #include "design/Tavrel6View.h"
+#include "print/LabelPrintDlg.h"
 #include "print/PrintJob.h"
 #include "print/PrinterRecords.h"
 
@@ -13,9 +15,36 @@ CPrintCommands::CPrintCommands(const CPrintContext& context) {
   MapUpdateUI(kFilePrinterCalibration, enable);
 }
 
+BOOL CPrintCommands::PreparePrinting(CTavrel6View& view) {
+  BOOL go = FALSE;
+  RunGuarded(135, [&] {
+    CPrinterRecords* printers = PrintContext().pPrinters;
+    if (!printers || printers->m_bNoPrinter || printers->m_printDrivers.GetSize() == 0) {
+      view.Host().ShowMessage("All printers are currently offline.", 2, "OK`");
+      return;
+    }
+    if (view.m_bPrintFromPreview) {
+      view.m_bPrintFromPreview = 0;
+      go = TRUE;
+      return;
+    }
+    const INT_PTR result = m_runPrintDialog ? m_runPrintDialog() : CLabelPrintDlg(PrintContext().pMainWnd).DoModal();
+    if (result != IDOK) return;
+    if (view.m_bPreviewRequested) {
+      // The print preview window is not part of this program yet: the
+      // request ends here.
+      view.m_bPreviewRequested = 0;
+      return;
+    }
+    go = TRUE;
+  });
+  return go;
+}
+
 void CPrintCommands::OnFilePrint() {
   RunGuarded(135, [&] {
-    if (CTavrel6View* view = PrintContext().pView) CPrintJob::PrintPages(*view, FALSE);
+    CTavrel6View* view = PrintContext().pView;
+    if (view && PreparePrinting(*view)) CPrintJob::PrintPages(*view, FALSE);
   });
 }
 
@@ -24,7 +53,7 @@ void CPrintCommands::OnFilePrinterCalibration() {
     CTavrel6View* view = PrintContext().pView;
     if (!view) return;
     view->m_bCalibrationPage = 1;
-    CPrintJob::PrintPages(*view, TRUE);
+    if (PreparePrinting(*view)) CPrintJob::PrintPages(*view, TRUE);
     view->m_bCalibrationPage = 0;
   });
 }

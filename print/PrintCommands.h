@@ -4,8 +4,12 @@
 // Printer Calibration its calibration sheet.
 #pragma once
 
+#include <functional>
+
 #include "platform/window/CmdTarget.h"
 #include "print/PrintContext.h"
+
+class CTavrel6View;
 
 class CPrintCommands : public CCmdTarget {
  public:
@@ -17,4 +21,10 @@ class CPrintCommands : public CCmdTarget {
 
   void OnFilePrint();
   void OnFilePrinterCalibration();
+  // The Print dialog (or the calibration dialog); TRUE when the job is to
+  // print.
+  BOOL PreparePrinting(CTavrel6View& view);
+
+  // Runs the Print dialog instead of the modal one (tests).
+  std::function<INT_PTR()> m_runPrintDialog;
 };

@@ -3,6 +3,7 @@
 #include "platform/dialog/DialogTemplate.h"
 #include "platform/gdi/Bitmap.h"
 #include "res/CommandIds.h"
+#include "res/PrintIds.h"
 #include "res/Resources.h"
 #include "res/ExportIds.h"
 
@@ -36,5 +37,6 @@ void RegisterProgramResources() {
   RegisterDialogs();
   RegisterMenus();  // menus and the frame's bitmaps
   RegisterExportDialogs();
+  RegisterPrintDialogs();
   SetBitmapResourceLoader(&LoadProgramBitmap);
 }

@@ -1,0 +1,79 @@
+// CLabelPrintDlg: the program's Print dialog. The user picks the printer
+// and its media settings, the label parts to print, the copies, looks at
+// each part's options and preview on the tabs, and prints or asks for a
+// preview. In calibration mode it prints the calibration sheet and edits
+// the printer's offsets. Choices take effect at once; Cancel puts back
+// everything the dialog changed.
+#pragma once
+
+#include <memory>
+
+#include "controls/GroupBox.h"
+#include "controls/ShadeButton.h"
+#include "controls/TransparentButton.h"
+#include "platform/Core.h"
+#include "platform/dialog/Dialog.h"
+#include "print/PrintTabCtrl.h"
+
+struct CPrintChoices;
+
+class CLabelPrintDlg : public CDialog {
+ public:
+  explicit CLabelPrintDlg(CWnd* parent = nullptr);
+  ~CLabelPrintDlg() override;
+
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  BOOL OnEraseBkgnd(CDC* dc) override;
+  void OnDestroy() override;
+
+  void SetCalibrationMode();
+  void OnSelchangePrinter();
+  void OnProperties();
+  void OnPartToggle(int id);
+  void OnChangeCopies();
+  void UpdateTotalPages();
+  void RebuildTabs(const CString& name);
+  void EnforceCDPrinterRules(int kind, BOOL bUpdate);
+  void OnPreview();
+  void OnHelp();
+  void OnUpdateOffset(int id);
+  void OnKillfocusOffset(int id);
+
+  CPrintTabCtrl m_tabs;
+  CGroupBox m_groupPrinter, m_groupPrint, m_groupCopies, m_groupPreview;
+  CShadeButton m_btnOK, m_btnCancel, m_btnHelp, m_btnProperties, m_btnPreview;
+  CTransparentButton m_checkFront, m_checkBack, m_checkDisc1, m_checkDisc2;
+  BYTE m_bFilterGuard = 1;
+  // The media dialog runs through this when set (tests); else modally.
+  std::function<INT_PTR(BOOL bPrintMode)> m_runMediaDialog;
+
+ private:
+  BOOL IsDvd() const;
+  BOOL IsDouble() const;
+  BOOL Calibrating() const;
+  HICON m_hIcon = nullptr;
+  std::unique_ptr<CPrintChoices> m_pChoices;  // what Cancel puts back
+};
+
+// What the Print dialog can change, kept so that Cancel puts it back: the
+// print choices of the settings, the view's templates, the printer records
+// (the current one, their device modes and offsets, records added).
+struct CPrintChoices {
+  void Take();
+  void Restore();
+  struct Record {
+    void* driver;
+    std::vector<BYTE> devMode, devModeCD;
+    int offsetX, offsetY;
+  };
+  BYTE printFront = 0, printBack = 0, printDisc1 = 0, printDisc2 = 0, printOnCD = 0, helpCDPrinter = 0;
+  BYTE options[5] = {};
+  int copies = 1, overlapFront = 0, overlapBack = 0, overlapDisc = 0;
+  BYTE discPosition = 1;
+  int discTemplate = 0, coverTemplate = 0;
+  int current = 0;
+  INT_PTR recordCount = 0;
+  std::vector<Record> records;
+};

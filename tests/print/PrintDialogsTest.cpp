@@ -1,0 +1,331 @@
+// The Print dialog, its media dialog and its option pages driven on the
+// offscreen platform over a design and fake printers: the totals, the tabs,
+// the disc-printer rules, DVD captions, calibration mode, the media lists,
+// the previews, and Cancel putting everything back.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdlib>
+#include <functional>
+
+#include "platform/window/WinApp.h"
+#include "platform/window/WndPrivate.h"
+#include "print/LabelPrintDlg.h"
+#include "print/PrintContext.h"
+#include "print/PrintMediaDlg.h"
+#include "print/PrintMessage.h"
+#include "print/PrinterRecords.h"
+#include "res/Resources.h"
+#include "shell/Settings.h"
+#include "shell/Tavrel6App.h"
+#include "tests/design/RenderTestSupport.h"
+#include "tests/print/PrintTestSupport.h"
+
+namespace {
+
+class PrintDialogs : public ::testing::Test, public rendertest::RenderFixture {
+ protected:
+  void SetUp() override {
+    AfxEnsureGuiApp();
+    static bool loaded = false;
+    if (!loaded) {
+      RegisterProgramResources();
+      theApp.LoadImageLists();
+      theApp.CreateUIFonts();
+      loaded = true;
+    }
+    records = std::make_unique<CPrinterRecords>(printers.system);
+    records->AttachPrinterRecords(&settings, dir.Path(), {});
+    records->InitPrinters();
+    old = PrintContext();
+    PrintContext() = CPrintContext{&view, &settings, records.get(), nullptr};
+    oldHook = SetPrintMessageHook([this](const CString& text, int, const CString&, BOOL) {
+      messages.push_back(text.GetString());
+      return answer;
+    });
+    view.m_strPart = "Front Cover";
+  }
+  void TearDown() override {
+    SetPrintMessageHook(oldHook);
+    PrintContext() = old;
+  }
+
+  // Runs the dialog; act looks at it and ends it.
+  template <class Dlg>
+  INT_PTR Run(Dlg& dlg, const std::function<void(Dlg&)>& act, const char* shot = nullptr) {
+    QTimer::singleShot(0, [&] {
+      for (int i = 0; i < 5; ++i) CWinApp::PumpMessages();
+      if (shot && std::getenv("VINACLE_PRINT_SHOTS"))
+        dlg.m_hWnd->grab().save(QString(std::getenv("VINACLE_PRINT_SHOTS")) + "/" + shot + ".png");
+      act(dlg);
+    });
+    return dlg.DoModal();
+  }
+  static void Click(CWnd& dlg, int id) { static_cast<CButton*>(dlg.GetDlgItem(id))->Click(); }
+  static CString Text(CWnd& dlg, int id) { return dlg.GetDlgItemText(id); }
+  static std::vector<CString> Tabs(CLabelPrintDlg& dlg) {
+    std::vector<CString> out;
+    for (int i = 0; i < dlg.m_tabs.GetItemCount(); ++i) out.push_back(dlg.m_tabs.GetItemText(i));
+    return out;
+  }
+  void Choose(BYTE front, BYTE back, BYTE disc1, BYTE disc2) {
+    settings.m_bPrintFront = front;
+    settings.m_bPrintBack = back;
+    settings.m_bPrintDisc1 = disc1;
+    settings.m_bPrintDisc2 = disc2;
+  }
+  void MakeDiscPrinterTemplate() {
+    CLabelDim* t = view.GetTemplate(view.m_nDiscTemplate);
+    t->m_nPage1Width = t->m_nPage1Height = 5500;
+  }
+
+  FakePrinters printers;
+  PrintTempDir dir;
+  CSettings settings;
+  std::unique_ptr<CPrinterRecords> records;
+  CPrintContext old;
+  PrintMessageHook oldHook;
+  std::vector<std::string> messages;
+  int answer = 1;
+};
+
+TEST_F(PrintDialogs, NothingChosenGivesABlankTabAndNoPages) {
+  Choose(0, 0, 0, 0);
+  CLabelPrintDlg dlg;
+  const INT_PTR result = Run<CLabelPrintDlg>(dlg, [&](CLabelPrintDlg& d) {
+    EXPECT_EQ(Text(d, 1202), "Total pages to print: 0");
+    EXPECT_EQ(Tabs(d), std::vector<CString>{" "});
+    EXPECT_TRUE(d.m_tabs.m_blankPage.IsWindowVisible());
+    Click(d, IDOK);
+    Click(d, 1249);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Please select the labels to print.",
+                                                  "Please select the labels to preview."}));
+    d.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(PrintDialogs, TheTotalCountsSheetsAndCopiesAndTheTabsFollowTheChoice) {
+  Choose(0, 1, 1, 0);
+  settings.m_nCopies = 2;
+  CLabelPrintDlg dlg;
+  Run<CLabelPrintDlg>(dlg, [&](CLabelPrintDlg& d) {
+    // The back cover on sheet 3 prints as the job's second page.
+    EXPECT_EQ(Text(d, 1202), "Total pages to print: 4");
+    EXPECT_EQ(Tabs(d), (std::vector<CString>{"Back Cover", "Disc"}));
+    d.SetDlgItemText(1154, "3");
+    d.OnChangeCopies();
+    EXPECT_EQ(settings.m_nCopies, 3);
+    EXPECT_EQ(Text(d, 1202), "Total pages to print: 6");
+    Click(d, 1116);
+    EXPECT_EQ(settings.m_bPrintFront, 1);
+    EXPECT_EQ(Tabs(d), (std::vector<CString>{"Front Cover", "Back Cover", "Disc"}));
+    EXPECT_EQ(d.m_tabs.GetSelectedTabText(), "Front Cover");
+    EXPECT_TRUE(d.m_tabs.m_frontPage.IsWindowVisible());
+    EXPECT_TRUE(d.m_tabs.m_frontPage.HasPreview());
+    d.EndDialog(IDOK);
+  }, "print-dialog");
+  EXPECT_EQ(settings.m_bPrintFront, 1);
+}
+
+TEST_F(PrintDialogs, CancelPutsTheChoicesBack) {
+  Choose(1, 0, 1, 0);
+  const int printer = records->m_nCurPrintDriver;
+  const INT_PTR count = records->m_printDrivers.GetSize();
+  CLabelPrintDlg dlg;
+  Run<CLabelPrintDlg>(dlg, [&](CLabelPrintDlg& d) {
+    Click(d, 1116);
+    Click(d, 1132);
+    d.SetDlgItemText(1154, "7");
+    d.OnChangeCopies();
+    auto* combo = static_cast<CComboBox*>(d.GetDlgItem(1139));
+    combo->SetCurSel(combo->FindStringExact(-1, "Plain"));
+    d.OnSelchangePrinter();
+    EXPECT_EQ(records->GetCurrentPrintDriver()->GetDeviceName(), "Plain");
+    Click(d, IDCANCEL);
+  });
+  EXPECT_EQ(settings.m_bPrintFront, 1);
+  EXPECT_EQ(settings.m_bPrintBack, 0);
+  EXPECT_EQ(settings.m_nCopies, 1);
+  EXPECT_EQ(records->m_nCurPrintDriver, printer);
+  EXPECT_EQ(records->m_printDrivers.GetSize(), count);
+}
+
+TEST_F(PrintDialogs, OnADiscPrinterCoversAndDiscsExcludeEachOther) {
+  MakeDiscPrinterTemplate();
+  view.m_strDiscMode = "Double";
+  Choose(0, 0, 1, 0);
+  CLabelPrintDlg dlg;
+  Run<CLabelPrintDlg>(dlg, [&](CLabelPrintDlg& d) {
+    EXPECT_EQ(Text(d, 1133), "Print Disc 1");
+    EXPECT_TRUE(d.GetDlgItem(1134)->IsWindowVisible());
+    Click(d, 1116);
+    EXPECT_EQ(settings.m_bPrintDisc1, 0);
+    EXPECT_EQ(d.IsDlgButtonChecked(1133), 0u);
+    Click(d, 1134);
+    EXPECT_EQ(settings.m_bPrintFront, 0);
+    EXPECT_EQ(d.IsDlgButtonChecked(1116), 0u);
+    EXPECT_EQ(settings.m_bPrintDisc2, 1);
+    Click(d, 1133);
+    EXPECT_EQ(settings.m_bPrintDisc2, 0);
+    EXPECT_EQ(Tabs(d), std::vector<CString>{"Disc 1"});
+    d.EndDialog(IDOK);
+  });
+}
+
+TEST_F(PrintDialogs, ADvdDesignNamesItsCaseAndInsert) {
+  view.m_strCaseType = "DVD";
+  Choose(0, 0, 0, 0);
+  CLabelPrintDlg dlg;
+  Run<CLabelPrintDlg>(dlg, [&](CLabelPrintDlg& d) {
+    EXPECT_EQ(Text(d, 1116), "Print DVD Case");
+    EXPECT_EQ(Text(d, 1132), "Print DVD Insert");
+    Click(d, 1116);
+    EXPECT_EQ(settings.m_bPrintBack, 1);
+    EXPECT_EQ(Tabs(d), std::vector<CString>{"DVD Case"});
+    d.EndDialog(IDOK);
+  });
+}
+
+TEST_F(PrintDialogs, CalibrationModeEditsTheOffsetsOfTheCurrentPrinter) {
+  view.m_bCalibrationPage = 1;
+  Choose(1, 1, 0, 1);
+  CLabelPrintDlg dlg;
+  Run<CLabelPrintDlg>(dlg, [&](CLabelPrintDlg& d) {
+    EXPECT_EQ(d.GetWindowText(), " Printer Calibration");
+    EXPECT_EQ(Text(d, IDOK), "Print Calibration Sheet");
+    EXPECT_FALSE(d.GetDlgItem(1204)->IsWindowVisible());
+    EXPECT_TRUE(d.GetDlgItem(1071)->IsWindowVisible());
+    d.SetDlgItemText(1071, "1a2");
+    d.OnUpdateOffset(1071);
+    EXPECT_EQ(Text(d, 1071), "12");
+    d.OnKillfocusOffset(1071);
+    d.SetDlgItemText(1082, "75");
+    d.OnKillfocusOffset(1082);
+    EXPECT_EQ(Text(d, 1082), "40");
+    EXPECT_EQ(records->GetCurrentPrintDriver()->m_nOffsetX, 12);
+    EXPECT_EQ(records->GetCurrentPrintDriver()->m_nOffsetY, 40);
+    d.SetDlgItemText(1082, "-");
+    d.OnKillfocusOffset(1082);
+    EXPECT_EQ(records->GetCurrentPrintDriver()->m_nOffsetY, 0);
+    d.EndDialog(IDOK);
+  }, "calibration-dialog");
+  EXPECT_EQ(settings.m_bPrintFront, 0);
+  EXPECT_EQ(settings.m_bPrintBack, 0);
+  EXPECT_EQ(settings.m_bPrintDisc1, 1);
+  EXPECT_EQ(settings.m_bPrintDisc2, 0);
+}
+
+TEST_F(PrintDialogs, TheFirstPrintOnADiscAsksAndCancellingTheMediaDialogCancelsTheJob) {
+  MakeDiscPrinterTemplate();
+  Choose(0, 0, 1, 0);
+  answer = 4;  // OK with "Do not show this message again."
+  CLabelPrintDlg dlg;
+  std::vector<BOOL> mediaRuns;
+  dlg.m_runMediaDialog = [&](BOOL printMode) {
+    mediaRuns.push_back(printMode);
+    return static_cast<INT_PTR>(IDCANCEL);
+  };
+  const INT_PTR result = Run<CLabelPrintDlg>(dlg, [&](CLabelPrintDlg& d) { Click(d, IDOK); });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(mediaRuns, std::vector<BOOL>{TRUE});
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("You have chosen to print directly on a CD.", 0), 0u);
+  // Cancel puts the notice's flag back too.
+  EXPECT_EQ(settings.m_bHelpCDPrinter, 1);
+}
+
+TEST_F(PrintDialogs, TheMediaDialogListsTheDriversChoicesAndCancelKeepsTheDeviceModes) {
+  CPrintDriver* driver = records->GetCurrentPrintDriver();
+  const std::vector<BYTE> before = driver->m_hDevMode->bytes;
+  CPrintMediaDlg dlg;
+  Run<CPrintMediaDlg>(dlg, [&](CPrintMediaDlg& d) {
+    EXPECT_EQ(d.GetWindowText(), driver->GetDeviceName() + " Properties");
+    auto* types = static_cast<CComboBox*>(d.GetDlgItem(1038));
+    ASSERT_GE(types->GetCount(), 3);
+    // Sorted, each with the driver's id.
+    CString first, last;
+    types->GetLBText(0, first);
+    types->GetLBText(types->GetCount() - 1, last);
+    EXPECT_LT(first.Compare(last), 0);
+    int glossy = -1;
+    for (int i = 0; i < types->GetCount(); ++i) {
+      CString t;
+      types->GetLBText(i, t);
+      if (static_cast<int>(types->GetItemData(i)) == 257) glossy = i;
+    }
+    ASSERT_GE(glossy, 0);
+    types->SetCurSel(glossy);
+    d.OnSelchange(1038);
+    EXPECT_EQ(driver->SetMediaType(false, CPrintDriver::kRead), 257);
+    Click(d, IDCANCEL);
+  }, "media-dialog");
+  EXPECT_EQ(driver->m_hDevMode->bytes, before);
+}
+
+TEST_F(PrintDialogs, APrinterWithoutTraysShowsAutomaticOnly) {
+  // Make the printer without lists current.
+  auto* d = new CPrintDriver;
+  ASSERT_TRUE(records->m_printers.GetPrinterDevice(&d->m_hDevMode, &d->m_hDevNames, records->FindInstalledPrinter("Plain")));
+  d->m_hDevModeCD = CopyGlobalBlock(d->m_hDevMode);
+  records->m_nCurPrintDriver = static_cast<int>(records->m_printDrivers.Add(d));
+  settings.m_bPrintOnCD = 1;
+  CPrintMediaDlg dlg;
+  Run<CPrintMediaDlg>(dlg, [&](CPrintMediaDlg& m) {
+    for (int id : {1200, 1205}) {
+      auto* trays = static_cast<CComboBox*>(m.GetDlgItem(id));
+      ASSERT_EQ(trays->GetCount(), 1);
+      CString text;
+      trays->GetLBText(0, text);
+      EXPECT_EQ(text, "Automatic");
+      EXPECT_FALSE(trays->IsWindowEnabled());
+    }
+    m.EndDialog(IDOK);
+  });
+}
+
+TEST_F(PrintDialogs, TheOptionPagesWriteTheSettingsAndRedrawTheirPreview) {
+  Choose(1, 0, 1, 0);
+  settings.m_nOverlapFront = 75;  // not one of the combo's values
+  CLabelPrintDlg dlg;
+  Run<CLabelPrintDlg>(dlg, [&](CLabelPrintDlg& d) {
+    CPrintOptionPage& front = d.m_tabs.m_frontPage;
+    EXPECT_EQ(front.OverlapCombo()->GetCurSel(), -1);
+    ASSERT_TRUE(front.HasPreview());
+    // A folded front cover offers the fold line.
+    EXPECT_EQ(front.BorderCombo()->GetCount(), 4);
+    front.BorderCombo()->SetCurSel(2);
+    front.OnSelchangeBorder();
+    EXPECT_EQ(settings.m_bPrintOptions[0], 0);
+    EXPECT_EQ(settings.m_bPrintOptions[3], 1);
+    front.OverlapCombo()->SetCurSel(3);
+    front.OnSelchangeOverlap();
+    EXPECT_EQ(settings.m_nOverlapFront, 150);
+    EXPECT_TRUE(front.HasPreview());
+    // The disc page: the second position as an outline; a click on it
+    // chooses "Bottom".
+    d.m_tabs.SetCurSel(1);
+    d.m_tabs.OnSelchange();
+    CPrintOptionPage& disc = d.m_tabs.m_discPage;
+    ASSERT_TRUE(disc.HasPreview());
+    EXPECT_EQ(disc.PositionCombo()->GetCount(), 3);
+    CRichChild* d2 = view.FindItem("Disc 2");
+    CLabelDim* t = view.GetTemplate(view.m_nDiscTemplate);
+    CRect client;
+    disc.m_preview.GetClientRect(&client);
+    const int x = static_cast<int>((d2->m_nLeft + d2->m_nWidth / 2) * double(client.Width() - 2) / t->m_nPage1Width);
+    const int y = static_cast<int>((d2->m_nTop + d2->m_nWidth / 2) * double(client.Height() - 2) / t->m_nPage1Height);
+    disc.OnPreviewClick(x, y);
+    EXPECT_EQ(disc.PositionCombo()->GetCurSel(), 1);
+    EXPECT_EQ(settings.m_nDiscPosition, 2);
+    if (std::getenv("VINACLE_PRINT_SHOTS")) {
+      for (int i = 0; i < 5; ++i) CWinApp::PumpMessages();
+      d.m_hWnd->grab().save(QString(std::getenv("VINACLE_PRINT_SHOTS")) + "/print-dialog-disc.png");
+    }
+    d.EndDialog(IDOK);
+  }, "print-dialog-front");
+}
+
+}  // namespace
