@@ -8,13 +8,14 @@
 
 #include "platform/window/CmdTarget.h"
 #include "print/PrintContext.h"
+#include "res/CommandIds.h"
 
 class CTavrel6View;
 
 class CPrintCommands : public CCmdTarget {
  public:
-  static constexpr UINT kFilePrint = 57607;               // "&Print..."
-  static constexpr UINT kFilePrinterCalibration = 32870;  // "Printer Calibration..."
+  static constexpr UINT kFilePrint = ID_FILE_PRINT;
+  static constexpr UINT kFilePrinterCalibration = ID_FILE_CALIBRATION;
 
   // Makes context the print context of the process.
   explicit CPrintCommands(const CPrintContext& context);
