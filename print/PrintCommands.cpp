@@ -4,6 +4,7 @@
 #include "design/Tavrel6View.h"
 #include "print/LabelPrintDlg.h"
 #include "print/PrintJob.h"
+#include "print/PrintPreviewDlg.h"
 #include "print/PrinterRecords.h"
 
 CPrintCommands::CPrintCommands(const CPrintContext& context) {
@@ -28,13 +29,17 @@ BOOL CPrintCommands::PreparePrinting(CTavrel6View& view) {
       go = TRUE;
       return;
     }
-    const INT_PTR result = m_runPrintDialog ? m_runPrintDialog() : CLabelPrintDlg(PrintContext().pMainWnd).DoModal();
-    if (result != IDOK) return;
-    if (view.m_bPreviewRequested) {
-      // The print preview window is not part of this program yet: the
-      // request ends here.
+    // The Print dialog, and the preview it asks for; the preview's Close
+    // opens the dialog again, its Print prints without it.
+    for (;;) {
+      const INT_PTR result = m_runPrintDialog ? m_runPrintDialog() : CLabelPrintDlg(PrintContext().pMainWnd).DoModal();
+      if (result != IDOK) return;
+      if (!view.m_bPreviewRequested) break;
       view.m_bPreviewRequested = 0;
-      return;
+      const INT_PTR preview =
+          m_runPreview ? m_runPreview() : CPrintPreviewDlg(view, PrintContext().pMainWnd).DoModal();
+      view.ShowPage("");
+      if (preview == CPrintPreviewDlg::kPrint) break;
     }
     go = TRUE;
   });

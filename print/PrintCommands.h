@@ -8,14 +8,13 @@
 
 #include "platform/window/CmdTarget.h"
 #include "print/PrintContext.h"
-#include "res/CommandIds.h"
 
 class CTavrel6View;
 
 class CPrintCommands : public CCmdTarget {
  public:
-  static constexpr UINT kFilePrint = ID_FILE_PRINT;
-  static constexpr UINT kFilePrinterCalibration = ID_FILE_CALIBRATION;
+  static constexpr UINT kFilePrint = 57607;               // "&Print..."
+  static constexpr UINT kFilePrinterCalibration = 32870;  // "Printer Calibration..."
 
   // Makes context the print context of the process.
   explicit CPrintCommands(const CPrintContext& context);
@@ -28,4 +27,5 @@ class CPrintCommands : public CCmdTarget {
 
   // Runs the Print dialog instead of the modal one (tests).
   std::function<INT_PTR()> m_runPrintDialog;
+  std::function<INT_PTR()> m_runPreview;
 };

@@ -85,6 +85,23 @@ void RegisterPrintMedia() {
   AfxRegisterDialogTemplate(t);
 }
 
+void RegisterPreview() {
+  CDialogTemplate t;
+  t.id = IDD_PRINT_PREVIEW;
+  t.caption = " Print Preview";
+  t.style = kPopup;
+  t.cx = 420;
+  t.cy = 330;
+  t.items = {
+      Item(IDOK, "Button", "Print", BS_PUSHBUTTON | WS_TABSTOP, 7, 5, 54, 14),
+      Item(1001, "Button", "Prev Page", BS_PUSHBUTTON | WS_TABSTOP, 66, 5, 54, 14),
+      Item(1002, "Button", "Next Page", BS_PUSHBUTTON | WS_TABSTOP, 125, 5, 54, 14),
+      Item(IDCANCEL, "Button", "Close", BS_PUSHBUTTON | WS_TABSTOP, 184, 5, 54, 14),
+      Item(1003, "Static", "", SS_LEFT | kHidden, 7, 26, 406, 297),
+  };
+  AfxRegisterDialogTemplate(t);
+}
+
 void RegisterPage(UINT id, bool disc) {
   CDialogTemplate t;
   t.id = id;
@@ -116,6 +133,7 @@ void RegisterPage(UINT id, bool disc) {
 void RegisterPrintDialogs() {
   RegisterLabelPrint();
   RegisterPrintMedia();
+  RegisterPreview();
   RegisterPage(IDD_PRINT_FRONT_PAGE, false);
   RegisterPage(IDD_PRINT_BACK_PAGE, false);
   RegisterPage(IDD_PRINT_DISC_PAGE, true);

@@ -10,6 +10,7 @@ constexpr UINT IDD_PRINT_DISC_PAGE = 400;
 constexpr UINT IDD_PRINT_BLANK_PAGE = 445;
 constexpr UINT IDD_PRINT_MEDIA = 448;
 constexpr UINT IDD_LABEL_PRINT = 1539;
+constexpr UINT IDD_PRINT_PREVIEW = 1541;  // the print preview window
 
 // Registers the templates above (called by RegisterProgramResources).
 void RegisterPrintDialogs();

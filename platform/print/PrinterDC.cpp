@@ -172,3 +172,9 @@ const PrinterMetrics& CPrinterDC::Metrics() const { return m_p->metrics; }
 const std::vector<BYTE>& CPrinterDC::GetDocument() const { return m_p->document; }
 const PrintJobResult& CPrinterDC::GetJobResult() const { return m_p->result; }
 int CPrinterDC::GetPageCount() const { return m_p->pages; }
+
+void SetPreviewDeviceCaps(CDC& dc, int dpi, int width, int height) {
+  for (auto [cap, value] : {std::pair<int, int>{LOGPIXELSX, dpi}, {LOGPIXELSY, dpi}, {HORZRES, width},
+                            {VERTRES, height}, {PHYSICALWIDTH, width}, {PHYSICALHEIGHT, height}})
+    gdi::SetDeviceCap(dc, cap, value);
+}

@@ -41,3 +41,7 @@ class CPrinterDC : public CDC {
  private:
   std::unique_ptr<PrinterDCState> m_p;
 };
+
+// A DC that stands for a whole printer page at a preview's resolution:
+// width x height pixels at dpi, the paper's corner at (0, 0).
+void SetPreviewDeviceCaps(CDC& dc, int dpi, int width, int height);

@@ -13,7 +13,9 @@
 #include "platform/window/WinApp.h"
 #include "platform/window/WndPrivate.h"
 #include "print/LabelPrintDlg.h"
+#include "print/PrintCommands.h"
 #include "print/PrintContext.h"
+#include "print/PrintPreviewDlg.h"
 #include "print/PrintMediaDlg.h"
 #include "print/PrintMessage.h"
 #include "print/PrinterRecords.h"
@@ -57,8 +59,14 @@ class PrintDialogs : public ::testing::Test, public rendertest::RenderFixture {
   INT_PTR Run(Dlg& dlg, const std::function<void(Dlg&)>& act, const char* shot = nullptr) {
     QTimer::singleShot(0, [&] {
       for (int i = 0; i < 5; ++i) CWinApp::PumpMessages();
-      if (shot && std::getenv("VINACLE_PRINT_SHOTS"))
-        dlg.m_hWnd->grab().save(QString(std::getenv("VINACLE_PRINT_SHOTS")) + "/" + shot + ".png");
+      if (shot && std::getenv("VINACLE_PRINT_SHOTS")) {
+        const std::string folder = std::getenv("VINACLE_PRINT_SHOTS");
+        dlg.m_hWnd->grab().save(QString::fromStdString(folder + "/" + shot + ".png"));
+        // Under an X server, the screen as a person sees it.
+        if (std::getenv("DISPLAY") && std::getenv("QT_QPA_PLATFORM") == std::string("xcb"))
+          if (std::system(("import -window root '" + folder + "/" + shot + "-screen.png'").c_str()) != 0)
+            ADD_FAILURE() << "no screenshot";
+      }
       act(dlg);
     });
     return dlg.DoModal();
@@ -326,6 +334,60 @@ TEST_F(PrintDialogs, TheOptionPagesWriteTheSettingsAndRedrawTheirPreview) {
     }
     d.EndDialog(IDOK);
   }, "print-dialog-front");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrintDialogs, ThePreviewDrawsThePageWithoutOffsetsAndInsideThePrintableArea) {
+  Choose(1, 0, 0, 0);
+  settings.m_nOverlapFront = 0;
+  view.ChoosePrintPages();
+  // A black picture over the whole front cover and past its left edge.
+  CRichChild* front = view.FindItem("Front Cover");
+  CRichChild* black = AddImage("Front Cover", -front->m_nLeft, 0, front->m_nLeft + front->m_nWidth, front->m_nHeight,
+                               rendertest::SolidPicture(8, 8, RGB(0, 0, 0)));
+  (void)black;
+  settings.m_nOverlapFront = 999;
+  CPrintPreviewDlg dlg(view);
+  auto render = [&] { return std::unique_ptr<CBitmap>(dlg.RenderPreviewPage(2, 100)); };
+  std::unique_ptr<CBitmap> plain = render();
+  ASSERT_NE(plain, nullptr);
+  records->GetCurrentPrintDriver()->m_nOffsetX = 2;
+  records->GetCurrentPrintDriver()->m_nOffsetY = -1;
+  std::unique_ptr<CBitmap> offset = render();
+  rendertest::Pixels a(plain->GetSafeHandle()), b(offset->GetSafeHandle());
+  EXPECT_EQ(a.image, b.image);
+  // 11 x 8.5 in at 100 dpi; the printable area of the fake printer starts
+  // 0.25 in in, so the picture stops there.
+  EXPECT_EQ(a.Width(), 1100);
+  const RECT printable = records->GetPrintableRect(11000, 8500);
+  const int y = (front->m_nTop + front->m_nHeight / 2) / 10;
+  EXPECT_EQ(a.At(printable.left / 10 - 3, y), RGB(255, 255, 255));
+  EXPECT_EQ(a.At(printable.left / 10 + 3, y), RGB(0, 0, 0));
+}
+
+TEST_F(PrintDialogs, ThePreviewsCloseOpensThePrintDialogAgainAndItsPrintPrints) {
+  Choose(1, 0, 0, 0);
+  CPrintCommands commands(PrintContext());
+  std::vector<std::string> steps;
+  int dialogs = 0;
+  commands.m_runPrintDialog = [&] {
+    ++dialogs;
+    steps.push_back("dialog");
+    view.ChoosePrintPages();
+    if (dialogs <= 2) view.m_bPreviewRequested = 1;
+    return static_cast<INT_PTR>(dialogs <= 2 ? IDOK : IDCANCEL);
+  };
+  int previews = 0;
+  commands.m_runPreview = [&] {
+    steps.push_back("preview");
+    return static_cast<INT_PTR>(++previews == 1 ? IDCANCEL : CPrintPreviewDlg::kPrint);
+  };
+  EXPECT_TRUE(commands.PreparePrinting(view));
+  EXPECT_EQ(steps, (std::vector<std::string>{"dialog", "preview", "dialog", "preview"}));
+  EXPECT_EQ(view.m_bPreviewRequested, 0);
 }
 
 }  // namespace
