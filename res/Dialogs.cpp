@@ -3,6 +3,7 @@
 #include "platform/dialog/DialogTemplate.h"
 #include "platform/gdi/Bitmap.h"
 #include "res/CommandIds.h"
+#include "res/GalleryIds.h"
 #include "res/PrintIds.h"
 #include "res/Resources.h"
 #include "res/ExportIds.h"
@@ -35,6 +36,7 @@ void RegisterProgramResources() {
   if (done) return;
   done = true;
   RegisterDialogs();
+  RegisterGalleryDialogs();
   RegisterMenus();  // menus and the frame's bitmaps
   RegisterExportDialogs();
   RegisterPrintDialogs();

@@ -1,17 +1,77 @@
-// The "Images" panel (control id 1057) on the right of the main window:
-// the picture gallery. Its contents come with their own work; here it is
-// the panel's frame.
+// The "Images" panel (control id 1057) on the right of the main window: an
+// "Image Search" button, an etched separator and the thumbnail gallery with
+// its scroll bar. The panel paints its whole window from one memory bitmap,
+// rebuilt only when its size changes, and places its children itself. It
+// takes the search dialog's requests and shows the "Image Toolbar" check
+// while it is visible.
 #pragma once
 
-#include "shell/DockPanel.h"
+#include <memory>
 
-class CImageBar : public CSizingControlBarCF {
+#include "controls/ShadeButton.h"
+#include "platform/controls/CommonControls.h"
+#include "shell/DockPanel.h"
+#include "shell/ImageGallery.h"
+
+class CImageSearchDlg;
+class CSettings;
+
+class CImageBar : public CSizingControlBarCF, public CImageGalleryHost {
  public:
+  static constexpr int kSizingEdge = 14;  // the strip with the panel mark
+  static constexpr int kCaptionHeight = 24;
+
   CImageBar();
   ~CImageBar() override;
+
+  // The settings the search reads and the search dialog writes, the label
+  // the tiles act on (both set by the program when it has them).
+  void SetSettings(CSettings* settings) { m_pSettings = settings; }
+  CSettings* Settings();
+  void SetLabel(CThumbnailLabel* label) { m_gallery.SetLabel(label); }
+  // Starts the search the settings name (the start-up's).
+  void StartDefaultSearch();
+
   // Lays the panel out and paints it for a rectangle in screen coordinates
-  // (all zero: its window rectangle); nothing while hidden.
-  virtual void DrawBar(const CRect& screenRect);
+  // (all zero: its window rectangle); nothing while hidden. Nonzero when it
+  // painted.
+  virtual BOOL DrawBar(const CRect& screenRect);
   void OnWindowPosChanged(WINDOWPOS* pos) override;
+  int OnCreate(LPCREATESTRUCT cs) override;
+  void OnPaint() override;
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnLButtonDblClk(UINT flags, CPoint point) override;
+  void OnDestroy() override;
+  void OnImageSearch();
+  void OnSearchRequest(const CString& folder, const CString& filter, BOOL subfolders);
+  BOOL IsSearchDialogOpen() const;
+  CImageSearchDlg* SearchDialog() { return m_pSearchDlg.get(); }
+
+  // The gallery's panel.
+  CScrollBar* GalleryScrollBar() override { return m_scrollBar.m_hWnd ? &m_scrollBar : nullptr; }
+  void SetGalleryCaption(const CString& caption) override;
+  void RedrawGalleryPanel() override;
+
+  CImageGallery m_gallery;
+  CScrollBar m_scrollBar;
+  CRect m_rcSavedView;
+  CSize m_sizeSavedTotal;
+  CPoint m_ptSavedScroll;
+  CShadeButton m_btnSearch;
+  CDC m_dcMem;
+  std::unique_ptr<CBitmap> m_bmpMem;
+  CRect m_rcLast;
   BYTE m_bLayoutChildren = 1;
+  // The folder last searched (the search dialog's starting folder).
+  CString m_strBrowseFolder;
+
+ private:
+  BOOL Prepare(const CRect& screenRect);
+  CBitmap* m_pOldBitmap = nullptr;
+  std::unique_ptr<CImageSearchDlg> m_pSearchDlg;
+  CSettings* m_pSettings = nullptr;
+  std::unique_ptr<CSettings> m_pOwnSettings;
 };

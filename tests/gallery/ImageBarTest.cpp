@@ -1,0 +1,221 @@
+// The Images panel in the main frame and the image search dialog, on the
+// offscreen platform: the panel's layout and caption, the search requests,
+// the dialog's searches, titles, options and settings. With
+// VINACLE_SHOT_DIR set the panel and the dialog are saved as PNG files
+// there for a person to look at.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <cstdlib>
+
+#include "GalleryTestSupport.h"
+#include "platform/system/MessageBox.h"
+#include "platform/window/WinApp.h"
+#include "platform/window/WndPrivate.h"
+#include "res/CommandIds.h"
+#include "res/GalleryIds.h"
+#include "res/Resources.h"
+#include "shell/ImageBar.h"
+#include "shell/ImageSearchDlg.h"
+#include "shell/MainFrame.h"
+#include "shell/Settings.h"
+#include "shell/Tavrel6App.h"
+
+using namespace gallerytest;
+
+namespace {
+
+class ImageBarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AfxEnsureGuiApp();
+    RegisterProgramResources();
+    theApp.LoadImageLists();
+    theApp.CreateUIFonts();
+    ASSERT_TRUE(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    theApp.SetRegistryKey("VinacleGalleryTest");
+    theApp.m_bNoSettings = 1;
+    m_oldHook = SetMessageBoxHook([this](const CString& text, const CString&, UINT) {
+      m_messages.push_back(text.GetString());
+      return IDOK;
+    });
+    ASSERT_TRUE(m_frame.LoadFrame(IDR_MAIN_MENU));
+    theApp.m_pMainWnd = &m_frame;
+    m_frame.MoveWindow(0, 0, 1000, 700);
+    m_frame.ShowWindow(SW_SHOW);
+    Bar().SetSettings(&m_settings);
+    // Every picture format of the kit, copied.
+    for (const char* name : {"quad24.bmp", "quad.jpg", "quad.png", "quad-trans-interlaced.gif", "quad.tif",
+                             "quad.ico", "drawing.wmf", "drawing.emf", "quad-alpha.png", "gradient8.bmp",
+                             "progressive.jpg", "gray.png"})
+      fs::copy_file(ImageFixture(name), m_pictures.Path() / name);
+    fs::create_directory(m_pictures.Path() / "more");
+    fs::copy_file(ImageFixture("quad.gif"), m_pictures.Path() / "more" / "below.gif");
+  }
+  void TearDown() override {
+    theApp.m_pMainWnd = nullptr;
+    m_frame.DestroyWindow();
+    SetMessageBoxHook(m_oldHook);
+    qunsetenv("XDG_CONFIG_HOME");
+  }
+  CImageBar& Bar() { return m_frame.m_wndImageBar; }
+  bool Settle() {
+    CImageGallery& g = Bar().m_gallery;
+    for (int i = 0; i < 20000; ++i) {
+      CWinApp::PumpMessages();
+      if (!g.Workers().IsBusy() && !g.IsRestartPending() && !g.Workers().m_bGallerySearch.load() &&
+          !g.Workers().m_bThumbsChanged.load())
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  void Pump(int times) {
+    for (int i = 0; i < times; ++i) {
+      CWinApp::PumpMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  static void Shot(CWnd* wnd, const char* name) {
+    const char* dir = std::getenv("VINACLE_SHOT_DIR");
+    if (!dir) return;
+    QWidget* w = WidgetOf(wnd);
+    ASSERT_NE(w, nullptr);
+    w->grab().toImage().save(QString(dir) + "/" + name);
+  }
+
+  QTemporaryDir m_config;
+  MessageBoxHook m_oldHook;
+  std::vector<std::string> m_messages;
+  CMainFrame m_frame;
+  CSettings m_settings;
+  TempFolder m_pictures;
+  std::string m_strStart;
+};
+
+}  // namespace
+
+TEST_F(ImageBarTest, APostedRequestFillsThePanelWithThumbnails) {
+  auto request = std::make_unique<CSearchRequest>();
+  request->m_strFolder = m_pictures.Str().c_str();
+  request->m_strFilter = CImageSearchDlg::kAllPictures;
+  request->m_bSubfolders = 1;
+  ASSERT_TRUE(Bar().PostMessage(WM_IMAGE_SEARCH_REQUEST, 0, std::move(request)));
+  ASSERT_TRUE(Settle());
+  Pump(20);
+  EXPECT_EQ(Bar().GetWindowText(), "Images (13)");
+  CImageGallery& g = Bar().m_gallery;
+  EXPECT_EQ(g.Images().GetCount(), 14);
+  // The gallery below the separator, one column wide in a 152-pixel panel.
+  CRect r;
+  g.GetWindowRect(&r);
+  Bar().ScreenToClient(&r);
+  EXPECT_EQ(r.top, CImageBar::kCaptionHeight + 43);
+  EXPECT_EQ(r.left, CImageBar::kSizingEdge + 1);
+  EXPECT_EQ(r.Width(), 110);
+  // Fourteen rows do not fit: the scroll bar shows beside the gallery.
+  EXPECT_TRUE(Bar().m_scrollBar.IsWindowVisible());
+  Bar().m_btnSearch.GetWindowRect(&r);
+  Bar().ScreenToClient(&r);
+  EXPECT_EQ(r, CRect(CImageBar::kSizingEdge + 1, CImageBar::kCaptionHeight + 6, CImageBar::kSizingEdge + 111,
+                     CImageBar::kCaptionHeight + 30));
+  EXPECT_TRUE(m_messages.empty());
+  Shot(&Bar(), "images-panel.png");
+  // Scrolling by the wheel moves the gallery by 55 pixels.
+  Bar().OnMouseWheel(0, -120, CPoint(0, 0));
+  EXPECT_EQ(g.m_nScrollPos, 55);
+}
+
+TEST_F(ImageBarTest, HidingThePanelUnchecksItsMenuItem) {
+  auto state = [&] { return m_frame.GetMenu()->GetSubMenu(2)->GetMenuState(ID_TOOLBARS_IMAGES, MF_BYCOMMAND); };
+  m_frame.ShowControlBar(&Bar(), FALSE, FALSE);
+  Pump(2);
+  EXPECT_EQ(state() & MF_CHECKED, 0u);
+  m_frame.ShowControlBar(&Bar(), TRUE, FALSE);
+  Pump(2);
+  EXPECT_EQ(state() & MF_CHECKED, MF_CHECKED);
+}
+
+TEST_F(ImageBarTest, TheSearchDialogSearchesEachClickedFolderWithItsOptions) {
+  m_strStart = m_pictures.Str();
+  Bar().m_strBrowseFolder = m_strStart.c_str();
+  m_settings.m_strBrowseDefaultPath = (m_pictures.Path() / "more").string().c_str();
+  Bar().OnImageSearch();
+  ASSERT_TRUE(Bar().IsSearchDialogOpen());
+  CImageSearchDlg* dlg = Bar().SearchDialog();
+  Bar().OnImageSearch();  // a second click does nothing
+  EXPECT_EQ(Bar().SearchDialog(), dlg);
+  // Opening selects the last folder without a search.
+  Pump(5);
+  EXPECT_EQ(dlg->m_tree.GetSelectedPath(), m_strStart.c_str());
+  EXPECT_EQ(Bar().m_gallery.Images().GetCount(), 0);
+  EXPECT_EQ(dlg->GetWindowText(), " Click on a folder to start your search.");
+  CRect r;
+  dlg->GetClientRect(&r);
+  EXPECT_EQ(r.Width(), 335);
+  EXPECT_EQ(r.Height(), 400);
+  EXPECT_TRUE(dlg->m_chkDefault.IsWindowEnabled());
+  // GIF files only, with the subfolders: the file type change searches again.
+  dlg->m_chkSubfolders.SetCheck(1);
+  dlg->m_cbFilter.SetCurSel(3);
+  dlg->OnFilterChange();
+  EXPECT_EQ(m_settings.m_nBrowseFilter, 3);
+  EXPECT_EQ(dlg->m_btnClose.GetWindowText(), "Stop Search");
+  ASSERT_TRUE(Settle());
+  for (int i = 0; i < 8; ++i) dlg->OnTimer(IDT_SEARCH_PROGRESS);
+  EXPECT_EQ(dlg->GetWindowText(), " 2 Images Found");
+  EXPECT_EQ(dlg->m_btnClose.GetWindowText(), "Close");
+  EXPECT_EQ(Bar().m_gallery.Images().GetCount(), 3);
+  // A click on the default folder: the box is ticked and disabled.
+  dlg->m_tree.SelectPath((m_pictures.Path() / "more").string().c_str(), TRUE);
+  ASSERT_TRUE(Settle());
+  for (int i = 0; i < 8; ++i) dlg->OnTimer(IDT_SEARCH_PROGRESS);
+  EXPECT_EQ(dlg->GetWindowText(), " 1 Image Found");
+  EXPECT_FALSE(dlg->m_chkDefault.IsWindowEnabled());
+  EXPECT_EQ(dlg->m_chkDefault.GetCheck(), 1);
+  EXPECT_EQ(Bar().m_strBrowseFolder, (m_pictures.Path() / "more").string().c_str());
+  Shot(dlg, "image-search.png");
+  // Close stores the place.
+  m_settings.m_ptImageSearchDlg = POINT{-1, -1};
+  dlg->OnClose();
+  EXPECT_FALSE(Bar().IsSearchDialogOpen());
+  EXPECT_GE(m_settings.m_ptImageSearchDlg.x, 0);
+  EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(ImageBarTest, StopSearchEndsTheRunningSearchAndKeepsTheDialog) {
+  for (int f = 0; f < 30; ++f) {
+    const fs::path sub = m_pictures.Path() / ("deep" + std::to_string(f));
+    fs::create_directory(sub);
+    for (int i = 0; i < 60; ++i) fs::create_hard_link(m_pictures.Path() / "quad.png", sub / ("p" + std::to_string(i) + ".png"));
+  }
+  Bar().OnImageSearch();
+  CImageSearchDlg* dlg = Bar().SearchDialog();
+  ASSERT_NE(dlg, nullptr);
+  dlg->m_chkSubfolders.SetCheck(1);
+  dlg->m_tree.SelectPath(m_pictures.Str().c_str(), TRUE);
+  Pump(1);
+  dlg->OnClose();  // "Stop Search"
+  EXPECT_EQ(dlg->m_btnClose.GetWindowText(), "Close");
+  EXPECT_TRUE(Bar().IsSearchDialogOpen());
+  ASSERT_TRUE(Settle());
+  Pump(30);
+  EXPECT_FALSE(Bar().m_gallery.Workers().m_bStopSearch.load());
+  const int n = Bar().m_gallery.Images().GetCount();
+  EXPECT_GE(n, 1);
+  EXPECT_EQ(Bar().m_gallery.Images().GetAt(n - 1)->m_strPath, "-2");
+}
+
+TEST(ImageSearchTexts, TitlesAndPatterns) {
+  EXPECT_EQ(CImageSearchDlg::FoundTitle(2), " 1 Image Found");
+  EXPECT_EQ(CImageSearchDlg::FoundTitle(1), " 0 Images Found");
+  EXPECT_EQ(CImageSearchDlg::FoundTitle(0), " 0 Images Found");  // a search that failed early
+  EXPECT_EQ(CImageSearchDlg::FoundTitle(26), " 25 Images Found");
+  EXPECT_EQ(CImageSearchDlg::SearchingTitle(0), " Searching Images (0)");
+  EXPECT_EQ(CImageSearchDlg::PatternsOf("GIF Files (*.gif)"), "*.gif");
+  EXPECT_EQ(CImageSearchDlg::PatternsOf("MetaFiles (*.wmf;*.emf)"), "*.wmf;*.emf");
+  EXPECT_EQ(CImageSearchDlg::PatternsOf("All Image Files"), CImageSearchDlg::kAllPictures);
+}
