@@ -321,6 +321,25 @@ class CTavrel6View : public CItemContext {
   BYTE m_bForceHitTest = 0;
   std::shared_ptr<CViewEditing> m_pEditing;  // made on first use
 
+  // Clipboard and deleting items (editing/ViewClipboard.cpp).
+  void OnEditCutText();
+  void OnEditCopyText();
+  void OnEditPasteText();
+  void OnEditCutObject();
+  void OnEditCopyObject();
+  void OnEditPasteObject();
+  void OnEditDeleteObject();
+  void CopyTextToClipboard(CRichChild* item);
+  void CopyItemToClipboard(CRichChild* item);
+  void CopyImageToClipboard(CRichChild* item);
+  // Runs one of the Edit commands above by its id; FALSE for another id.
+  BOOL RunEditCommand(UINT id);
+  // name + "(n)" with the smallest n no item has.
+  void MakeUniqueItemName(CString& name);
+  // Centres a new item's rectangle (at the origin) in the current part,
+  // shifted at random, kept inside horizontally.
+  void PlaceNewItem(RECT& rect, BOOL bClampWidth);
+
   // ---- Printing (print/ViewPrint.cpp, print/CalibrationSheet.cpp) ----
   // Settings and printer records come from the print context.
   void ChoosePrintPages();

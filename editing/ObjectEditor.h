@@ -126,6 +126,9 @@ class CObjectEditor {
   void DeleteFrom(CRichChild* item, int first, int last, BOOL bRange, BOOL bWhole, const std::vector<bool>* keep);
   void InsertCharAt(CRichChild* item, int at, char ch);
   void RepaintCaret();
+  // A clipboard or delete command: the program's handlers when the host
+  // does not take it.
+  void RunCommand(UINT id);
   void DrawCellOutline(CRichChild* item, CDC* dc, int row, int kind);
 
   CTavrel6View& m_view;

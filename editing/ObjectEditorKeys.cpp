@@ -84,19 +84,19 @@ void CObjectEditor::HandleKey(const MSG* msg) {
         GetSelection(s, e);
         if (upper == 'V') {
           if (host.ClipboardHas(CF_DIB))
-            host.RunCommand(kPasteObject);
+            RunCommand(kPasteObject);
           else if (host.ClipboardHas(CF_TEXT))
-            host.RunCommand(kPasteText);
+            RunCommand(kPasteText);
         } else if (isImage) {
-          host.RunCommand(upper == 'X' ? kCutObject : kCopyObject);
+          RunCommand(upper == 'X' ? kCutObject : kCopyObject);
         } else if (isText && s != e) {
-          host.RunCommand(upper == 'X' ? kCutText : kCopyText);
+          RunCommand(upper == 'X' ? kCutText : kCopyText);
         }
         return;
       }
     }
     if (isImage) {
-      if (message == WM_KEYDOWN && (key == VK_DELETE || key == VK_BACK)) host.RunCommand(kDeleteObject);
+      if (message == WM_KEYDOWN && (key == VK_DELETE || key == VK_BACK)) RunCommand(kDeleteObject);
       return;
     }
     if (item->m_strKind == "Cover" || item->m_strKind == "Boundary") {
@@ -153,6 +153,10 @@ void CObjectEditor::HandleKey(const MSG* msg) {
         host.TypedText() += static_cast<char>(key);
     }
   });
+}
+
+void CObjectEditor::RunCommand(UINT id) {
+  if (!Host().RunCommand(id)) m_view.RunEditCommand(id);
 }
 
 void CObjectEditor::RepaintCaret() {

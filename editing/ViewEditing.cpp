@@ -35,6 +35,8 @@ CViewInput::CViewInput(CTavrel6View& view) : m_view(view) {
   MapCommand(editcmd::kToolUndo, undo);
   MapCommand(editcmd::kRedo, redo);
   MapCommand(editcmd::kToolRedo, redo);
+  for (UINT id : {57634u, 57635u, 57637u, 33001u, 33002u, 33003u, 33004u})
+    MapCommand(id, [this, id] { m_view.RunEditCommand(id); });
   auto canUndo = [this](CCmdUI* ui) { ui->Enable(m_view.CanUndo()); };
   auto canRedo = [this](CCmdUI* ui) { ui->Enable(m_view.CanRedo()); };
   MapUpdateUI(editcmd::kUndo, canUndo);

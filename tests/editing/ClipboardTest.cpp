@@ -1,0 +1,171 @@
+#include "EditingTestSupport.h"
+
+#include "design/RichChild.h"
+#include "platform/system/Clipboard.h"
+#include "tests/design/RenderTestSupport.h"
+
+using namespace edittest;
+
+namespace {
+
+std::string ClipboardText() {
+  std::vector<BYTE> data;
+  if (!OpenClipboard()) return "<closed>";
+  const BOOL got = GetClipboardData(CF_TEXT, data);
+  CloseClipboard();
+  if (!got) return "<none>";
+  return std::string(data.begin(), std::find(data.begin(), data.end(), 0));
+}
+
+void PutOnClipboard(UINT format, const std::vector<BYTE>& data) {
+  ASSERT_TRUE(OpenClipboard());
+  EmptyClipboard();
+  SetClipboardData(format, data);
+  CloseClipboard();
+}
+
+void PutText(const std::string& s) {
+  std::vector<BYTE> data(s.begin(), s.end());
+  data.push_back(0);
+  PutOnClipboard(CF_TEXT, data);
+}
+
+struct ClipFixture : CanvasFixture {
+  rendertest::KitCodec codec;
+};
+
+}  // namespace
+
+TEST(Clipboard, TextComesOutWithoutSeparatorsAndWithLineBreaksOfTwoBytes) {
+  ClipFixture f;
+  CRichChild* text = f.Select(f.Add("Text", "Front Cover", "ab\rcd\b", 500, 500, 3000, 1000, 400));
+  f.view.Editor().SetSelection(0, 4);
+  f.view.OnEditCopyText();
+  EXPECT_EQ(ClipboardText(), "ab\r\nc");
+  f.view.Editor().SetSelection(0, 6);
+  f.view.OnEditCopyText();
+  EXPECT_EQ(ClipboardText(), "ab\r\ncd");
+  f.view.OnEditCutText();
+  EXPECT_EQ(text->GetText(), CString("\b"));
+  f.view.OnEditUndo();
+  EXPECT_EQ(text->GetText(), CString("ab\rcd\b"));
+}
+
+TEST(Clipboard, WholeTracksComeOutOneLineEach) {
+  ClipFixture f;
+  CRichChild* tracks = f.Select(f.Add("Track", "Front Cover", layouttest::Tracks(3), 500, 500, 6000, 3000, 200));
+  CObjectEditor& editor = f.view.Editor();
+  const CTrackCells r0 = editor.Row(tracks, 0), r1 = editor.Row(tracks, 1);
+  editor.SetSelection(r0.numberStart, r1.timeEnd);
+  f.view.OnEditCopyText();
+  EXPECT_EQ(ClipboardText(), "1. T1 0:01\r\n2. T2 0:02");
+  editor.SetSelection(r1.titleStart, r1.titleStart + 2);
+  f.view.OnEditCopyText();
+  EXPECT_EQ(ClipboardText(), "T2");
+  // A block of titles gives the titles alone.
+  editor.SetSelection(r0.titleStart, r1.titleEnd);
+  f.view.OnEditCopyText();
+  EXPECT_EQ(ClipboardText(), "T1\r\nT2");
+}
+
+TEST(Clipboard, PastedTextTakesBlanksForTabsAndOneBreakForEachLineEnd) {
+  ClipFixture f;
+  CRichChild* text = f.Select(f.Add("Text", "Front Cover", "ab\b", 500, 500, 3000, 1000, 400));
+  f.view.Editor().SetSelection(1, 1);
+  PutText("x\ty\r\nz\nw\x01\b");
+  f.view.OnEditPasteText();
+  EXPECT_EQ(text->GetText(), CString("ax y\rz\rw b\b"));
+  EXPECT_EQ(f.view.m_undoSteps.GetSize(), 1);
+  f.view.OnEditUndo();
+  EXPECT_EQ(text->GetText(), CString("ab\b"));
+}
+
+TEST(Clipboard, ACopiedLinkedItemPastesAsAnUnlinkedTextUnderANewNameAsOneStep) {
+  ClipFixture f;
+  CRichChild* artist = f.Select(f.Add("Text", "Front Cover", "The Band\b", 500, 500, 3000, 600, 300));
+  artist->m_strName = "Artist(1)";
+  artist->m_bLinkText = 1;
+  f.view.SelectItem("Artist(1)", FALSE);
+  f.view.OnEditCopyObject();
+  EXPECT_EQ(artist->m_bLinkText, 1);
+  f.view.OnEditPasteObject();
+  CRichChild* pasted = f.view.GetSelectedItem();
+  ASSERT_NE(pasted, artist);
+  EXPECT_EQ(pasted->m_strName, "Artist(2)");
+  EXPECT_EQ(pasted->m_bLinkText, 0);
+  EXPECT_EQ(pasted->GetText(), CString("The Band\b"));
+  EXPECT_EQ(pasted->m_nWidth, 3000);
+  EXPECT_EQ(f.view.m_undoSteps.GetSize(), 1);
+  f.view.OnEditUndo();
+  EXPECT_EQ(f.view.FindItem("Artist(2)"), nullptr);
+  f.view.OnEditRedo();
+  EXPECT_NE(f.view.FindItem("Artist(2)"), nullptr);
+}
+
+TEST(Clipboard, ACoverCopiesNothingAndAPictureComesBackInItsProportions) {
+  ClipFixture f;
+  f.view.SelectItem("Front Cover", FALSE);
+  PutText("old");
+  f.view.OnEditCopyObject();
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+
+  CRichChild* p = f.view.FindItem("Front Cover");
+  auto* image = new CRichChild;
+  image->m_strName = "Image(1)";
+  image->m_strKind = "Image";
+  image->m_strPart = "Front Cover";
+  image->m_strSheet = p->m_strSheet;
+  image->m_nLeft = p->m_nLeft + 100;
+  image->m_nTop = p->m_nTop + 100;
+  image->m_nWidth = image->m_nHeight = 500;
+  image->m_pImage = rendertest::SolidPicture(200, 100, RGB(200, 10, 10));
+  f.view.m_items.Add(image);
+  f.view.SelectItem("Image(1)", FALSE);
+  f.view.OnEditCopyObject();
+  ASSERT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+  f.view.OnEditPasteObject();
+  CRichChild* pasted = f.view.GetSelectedItem();
+  ASSERT_NE(pasted, image);
+  EXPECT_EQ(pasted->m_strName, "Image(2)");
+  EXPECT_EQ(pasted->m_nWidth, 1000);
+  EXPECT_EQ(pasted->m_nHeight, 500);
+  EXPECT_EQ(pasted->m_bAspectRatio, 1);
+  ASSERT_NE(pasted->m_pImage, nullptr);
+  const RGBQUAD px = pasted->m_pImage->GetPixelColor(10, 10);
+  EXPECT_EQ(RGB(px.rgbRed, px.rgbGreen, px.rgbBlue), RGB(200, 10, 10));
+  // Cut takes it away as one step and Undo brings it back in its place.
+  const INT_PTR place = f.view.m_items.GetSize() - 1;
+  f.view.OnEditCutObject();
+  EXPECT_EQ(f.view.FindItem("Image(2)"), nullptr);
+  f.view.OnEditUndo();
+  ASSERT_NE(f.view.FindItem("Image(2)"), nullptr);
+  EXPECT_EQ(f.view.GetItem(place)->m_strName, "Image(2)");
+  EXPECT_TRUE(f.boxes.texts.empty()) << f.boxes.texts[0];
+}
+
+TEST(Clipboard, ForeignRecordsAndBitmapsThatDoNotHoldTogetherPasteNothing) {
+  ClipFixture f;
+  const UINT design = RegisterClipboardFormat("Vinacle300");
+  const INT_PTR count = f.view.m_items.GetSize();
+  designtest::Bytes cover;
+  designtest::WriteItem(cover, designtest::PartItem("Disc 1", "Cover", "Disc 1", "1", 0, 0, 100, 100), 420);
+  designtest::Bytes huge;
+  huge.str("Text 1").str("Text").str("2").str("Front Cover").i32(0).i32(0).i32(100).i32(100);
+  huge.u8(0xFF).u16(0xFFFF).i32(0x7FFFFFFF);  // a string longer than the record
+  std::vector<BYTE> tall(40, 0);
+  tall[0] = 40;
+  tall[4] = 10;
+  tall[8] = 0x10;
+  tall[9] = 0x27;  // 10 000 rows that the block does not hold
+  tall[14] = 24;
+  const std::vector<std::pair<UINT, std::vector<BYTE>>> cases = {
+      {design, cover.b}, {design, huge.b}, {design, {1, 2, 3}}, {CF_DIB, tall}, {CF_DIB, {40, 0, 0}},
+  };
+  for (const auto& [format, bytes] : cases) {
+    PutOnClipboard(format, bytes);
+    f.view.OnEditPasteObject();
+    EXPECT_EQ(f.view.m_items.GetSize(), count);
+  }
+  EXPECT_EQ(f.view.m_undoSteps.GetSize(), 0);
+}
