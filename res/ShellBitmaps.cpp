@@ -305,12 +305,21 @@ Canvas MainBar(int variant) {
     // Hot: a little brighter and warmer.
     c.Map([](Rgb p) { return Rgb{std::min(255, p.r + 22), std::min(255, p.g + 16), std::min(255, p.b + 6)}; });
   } else if (variant == 2) {
-    // Disabled: grey, washed out.
-    c.Map([](Rgb p) {
-      const int g = (p.r * 30 + p.g * 59 + p.b * 11) / 100;
-      const int v = 150 + g * 90 / 255;
-      return Rgb{v, v, v};
-    });
+    // Disabled: the shape in grey over a white edge one pixel down and to
+    // the right, so that it stands out from the patterned bar.
+    Canvas d(c.W(), c.H());
+    for (int y = 0; y < c.H(); ++y)
+      for (int x = 0; x < c.W(); ++x) {
+        if (!IsMagenta(c.Get(x, y))) {
+          const Rgb p = c.Get(x, y);
+          const int g = (p.r * 30 + p.g * 59 + p.b * 11) / 100;
+          const int v = 96 + g * 64 / 255;
+          d.Set(x, y, Rgb{v, v, v});
+        } else if (x > 0 && y > 0 && !IsMagenta(c.Get(x - 1, y - 1)) && (x % 55) != 0) {
+          d.Set(x, y, Rgb{244, 244, 244});
+        }
+      }
+    return d;
   }
   return c;
 }
@@ -429,8 +438,8 @@ Canvas Splash() {
   c.Ring(150, 118, 58, 72, Rgb{178, 204, 236});
   c.Ring(150, 118, 26, 33, Rgb{150, 156, 168});
   c.Ring(150, 118, 0, 16, kMagenta);
-  // A band for the name, drawn by the window over it.
-  c.FillRect(40, 226, 260, 228, Rgb{240, 200, 80});
+  // A line over the name, which the window draws.
+  c.FillRect(60, 225, 240, 226.5, Rgb{240, 200, 80});
   return c;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/SplashWnd.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <stdexcept>
 
@@ -71,7 +72,29 @@ BOOL CSplashDlg::OnEraseBkgnd(CDC* dc) {
 
 void CSplashDlg::OnPaint() {
   CPaintDC dc(this);
-  if (m_hMemDC && m_bm.bmWidth > 0) dc.BitBlt(0, 0, m_bm.bmWidth, m_bm.bmHeight, m_hMemDC, 0, 0, SRCCOPY);
+  if (!m_hMemDC || m_bm.bmWidth <= 0) return;
+  dc.BitBlt(0, 0, m_bm.bmWidth, m_bm.bmHeight, m_hMemDC, 0, 0, SRCCOPY);
+  // The program's name on the card under the disc.
+  LOGFONT lf{};
+  std::strcpy(lf.lfFaceName, "Arial");
+  lf.lfHeight = 260;
+  lf.lfWeight = FW_BOLD;
+  CFont title;
+  title.CreatePointFontIndirect(&lf, &dc);
+  lf.lfHeight = 95;
+  lf.lfWeight = FW_NORMAL;
+  CFont line;
+  line.CreatePointFontIndirect(&lf, &dc);
+  dc.SetBkMode(TRANSPARENT);
+  CFont* old = dc.SelectObject(&title);
+  dc.SetTextColor(RGB(255, 255, 255));
+  CRect r(20, 228, m_bm.bmWidth - 20, 266);
+  dc.DrawText("Vinacle", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  dc.SelectObject(&line);
+  dc.SetTextColor(RGB(240, 200, 80));
+  CRect r2(20, 262, m_bm.bmWidth - 20, 280);
+  dc.DrawText("Labels for CDs and DVDs", -1, &r2, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  dc.SelectObject(old);
 }
 
 void CSplashDlg::OnTimer(UINT_PTR id) {

@@ -200,6 +200,7 @@ BOOL CControlBar::CreateBar(CFrameWnd* parent, DWORD style, UINT id, BOOL panel,
     dock->setWindowTitle(ToQt(title ? title : ""));
     main->addDockWidget(Qt::LeftDockWidgetArea, dock);
   }
+  m_hWnd->setWindowTitle(ToQt(title ? title : ""));  // the panel's caption
   m_hWnd->show();
   host->setVisible((style & WS_VISIBLE) != 0);
   parent->RegisterBar(this);
