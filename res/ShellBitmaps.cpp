@@ -93,6 +93,15 @@ class Canvas {
         Blend(x, y, c, in / 16.0);
       }
   }
+  // A hole: every pixel whose centre lies within r becomes the key colour
+  // exactly (no blended fringe of it).
+  void Punch(double cx, double cy, double r) {
+    for (int y = static_cast<int>(cy - r - 1); y <= static_cast<int>(cy + r + 1); ++y)
+      for (int x = static_cast<int>(cx - r - 1); x <= static_cast<int>(cx + r + 1); ++x) {
+        const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+        if (dx * dx + dy * dy <= r * r) Set(x, y, kMagenta);
+      }
+  }
   // A thick line with round ends.
   void Line(double x0, double y0, double x1, double y1, double w, Rgb c) {
     const double minx = std::min(x0, x1) - w, maxx = std::max(x0, x1) + w;
@@ -207,8 +216,8 @@ void Disc(Canvas& c, double cx, double cy, double r) {
   // A sheen across the disc.
   c.Ring(cx, cy, r * 0.45, r * 0.8, Rgb{226, 232, 240});
   c.Ring(cx, cy, r * 0.30, r * 0.36, Rgb{170, 176, 186});
-  c.Ring(cx, cy, 0, r * 0.17, kMagenta);
-  c.Ring(cx, cy, r * 0.17, r * 0.22, Rgb{140, 146, 156});
+  c.Ring(cx, cy, r * 0.15, r * 0.22, Rgb{140, 146, 156});
+  c.Punch(cx, cy, r * 0.17);
 }
 
 // One main-bar picture in a 55 x 40 cell at (ox, 0).
@@ -437,7 +446,7 @@ Canvas Splash() {
   c.Ring(150, 118, 55, 86, Rgb{236, 240, 246});
   c.Ring(150, 118, 58, 72, Rgb{178, 204, 236});
   c.Ring(150, 118, 26, 33, Rgb{150, 156, 168});
-  c.Ring(150, 118, 0, 16, kMagenta);
+  c.Punch(150, 118, 16);
   // A line over the name, which the window draws.
   c.FillRect(60, 225, 240, 226.5, Rgb{240, 200, 80});
   return c;

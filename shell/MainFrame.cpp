@@ -14,6 +14,7 @@
 #include "res/CommandIds.h"
 #include "res/Resources.h"
 #include "res/ShellIds.h"
+#include "shell/MenuDraw.h"
 #include "shell/SplashWnd.h"
 #include "shell/Tavrel6App.h"
 
@@ -214,7 +215,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   int result = 0;
   const BOOL ok = RunGuarded(174, [&] {
     if (CFrameWnd::OnCreate(cs) == -1) throw std::runtime_error("frame");
-    // Menus: the menu bar with the website item's own caption.
+    // Menus: drawn by the program, the menu bar with the website item's
+    // own caption.
+    AfxSetMenuPainter(&CMenuDraw::Instance());
     if (!GetMenu()) SetMenuFromResource(IDR_MAIN_MENU);
     if (CMenu* menu = GetMenu()) menu->ModifyMenu(ID_HELP_WEBSITE, MF_BYCOMMAND | MF_STRING, ID_HELP_WEBSITE, "Vinacle Website");
     DrawMenuBar();

@@ -76,6 +76,7 @@ class CMainFrame : public CFrameWnd {
   void SetDesignView(CTavrel6View* view) { m_pView = view; }
   CTavrel6View* GetDesignView() const { return m_pView; }
   void SetEditCommandState(CEditCommandState* state) { m_pEditState = state ? state : &m_noEditState; }
+  CEditCommandState* GetEditCommandState() const { return m_pEditState; }
   // Inserts a new item of a kind ("Artist", ..., "Image") into the view.
   void SetInsertHandler(std::function<void(const CString&)> handler) { m_insertItem = std::move(handler); }
   void InsertItem(const CString& kind);

@@ -1,4 +1,5 @@
 #include "platform/controls/CommonControls.h"
+#include "platform/window/FramePrivate.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -563,26 +564,6 @@ BOOL CTabCtrl::GetItemRect(int item, LPRECT rect) const {
 namespace {
 CMenu::Chooser g_chooser = nullptr;
 
-void Fill(QMenu& qm, const CMenu& menu) {
-  for (const CMenu::Item& it : menu.Items()) {
-    if (it.flags & MF_SEPARATOR) {
-      qm.addSeparator();
-      continue;
-    }
-    if ((it.flags & MF_POPUP) && it.submenu) {
-      QMenu* sub = qm.addMenu(ToQt(it.text));
-      Fill(*sub, *it.submenu);
-      continue;
-    }
-    QAction* a = qm.addAction(ToQt(it.text));
-    a->setData(it.id);
-    a->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
-    if (it.flags & MF_CHECKED) {
-      a->setCheckable(true);
-      a->setChecked(true);
-    }
-  }
-}
 }  // namespace
 
 CMenu::~CMenu() { DestroyMenu(); }
@@ -652,9 +633,8 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT) {
     chosen = g_chooser(*this);
   } else {
     AfxEnsureGuiApp();
-    QMenu qm(owner ? owner->m_hWnd : nullptr);
-    Fill(qm, *this);
-    if (QAction* a = qm.exec(QPoint(x, y))) chosen = a->data().toUInt();
+    // Drawn as every menu of the program is (platform/window/FrameMenus.cpp).
+    chosen = AfxRunQtMenu(*this, x, y, owner ? owner->m_hWnd : nullptr);
   }
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
   if (chosen && owner && !(flags & TPM_NONOTIFY)) owner->PostMessage(WM_COMMAND, chosen, 0);

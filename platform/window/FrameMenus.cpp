@@ -1,11 +1,104 @@
 #include <QAction>
 #include <QMenuBar>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
 
+#include "platform/gdi/Font.h"
+#include "platform/gdi/QtBridge.h"
 #include "platform/window/FramePrivate.h"
 #include "platform/window/MenuResource.h"
 #include "platform/window/WndPrivate.h"
 
-QMenu* AfxNewQtMenu(const QString& title, QWidget* parent) { return new QMenu(title, parent); }
+namespace {
+
+MenuItemDraw ItemOf(QAction* a, const QRect& g, bool selected) {
+  MenuItemDraw it;
+  it.rcItem = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+  it.id = a->data().toUInt();
+  it.text = FromQt(a->text());
+  it.bSeparator = a->isSeparator();
+  it.bSelected = selected;
+  it.bDisabled = !a->isEnabled();
+  it.bChecked = a->isChecked();
+  it.bPopup = a->menu() != nullptr;
+  return it;
+}
+
+// Paints a widget's items through the program's painter on an image.
+template <class Widget>
+void PaintItems(Widget* w, IMenuPainter* painter, bool bar) {
+  QImage img(w->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  img.fill(w->palette().color(QPalette::Window));
+  {
+    CDC dc;
+    gdi::AttachImage(dc, &img);
+    painter->DrawBackground(&dc, RECT{0, 0, w->width(), w->height()}, bar);
+    const QList<QAction*> actions = w->actions();
+    QAction* last = nullptr;
+    for (QAction* a : actions)
+      if (a->isVisible()) last = a;
+    for (QAction* a : actions) {
+      const QRect g = w->actionGeometry(a);
+      if (!a->isVisible() || !g.isValid()) continue;
+      MenuItemDraw it = ItemOf(a, g, a == w->activeAction());
+      it.dc = &dc;
+      it.bMenuBar = bar;
+      it.bLastOnBar = bar && a == last;
+      it.nBarRight = w->width();
+      painter->DrawItem(it);
+    }
+    gdi::ReleaseSurface(dc);
+  }
+  QPainter p(w);
+  p.drawImage(0, 0, img);
+}
+
+class PaintedMenu : public QMenu {
+ public:
+  PaintedMenu(const QString& title, QWidget* parent) : QMenu(title, parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (IMenuPainter* painter = AfxGetMenuPainter()) PaintItems(this, painter, false);
+    else QMenu::paintEvent(e);
+  }
+};
+
+class PaintedMenuBar : public QMenuBar {
+ public:
+  explicit PaintedMenuBar(QWidget* parent) : QMenuBar(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (IMenuPainter* painter = AfxGetMenuPainter()) PaintItems(this, painter, true);
+    else QMenuBar::paintEvent(e);
+  }
+};
+
+// Room for a 16 x 16 picture before every item's text.
+const QIcon& BlankIcon() {
+  static const QIcon icon = [] {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    return QIcon(pm);
+  }();
+  return icon;
+}
+
+void ApplyPainterFont(QWidget* w) {
+  IMenuPainter* painter = AfxGetMenuPainter();
+  if (CFont* f = painter ? painter->MenuFont() : nullptr)
+    if (f->GetSafeHandle()) w->setFont(gdi::ToQFont(static_cast<HFONT>(f->GetSafeHandle())));
+}
+
+}  // namespace
+
+QMenu* AfxNewQtMenu(const QString& title, QWidget* parent) {
+  auto* m = new PaintedMenu(title, parent);
+  ApplyPainterFont(m);
+  return m;
+}
 
 void AfxFillQtMenu(QMenu* qm, CMenu* menu, const std::function<void(CMenu*)>& update,
                    const std::function<void(UINT)>& onChoose) {
@@ -22,7 +115,8 @@ void AfxFillQtMenu(QMenu* qm, CMenu* menu, const std::function<void(CMenu*)>& up
     if ((it.flags & MF_POPUP) && it.submenu) {
       QMenu* sub = AfxNewQtMenu(ToQt(text), qm);
       CMenu* subMenu = it.submenu;
-      qm->addMenu(sub);
+      QAction* a = qm->addMenu(sub);
+      if (painter) a->setIcon(BlankIcon());
       QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, subMenu, update, onChoose] {
         if (update) update(subMenu);
         AfxFillQtMenu(sub, subMenu, update, onChoose);
@@ -32,6 +126,7 @@ void AfxFillQtMenu(QMenu* qm, CMenu* menu, const std::function<void(CMenu*)>& up
       continue;
     }
     QAction* a = qm->addAction(ToQt(text));
+    if (painter) a->setIcon(BlankIcon());
     a->setData(it.id);
     a->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
     if (it.flags & MF_CHECKED) {
@@ -45,9 +140,19 @@ void AfxFillQtMenu(QMenu* qm, CMenu* menu, const std::function<void(CMenu*)>& up
   }
 }
 
+UINT AfxRunQtMenu(const CMenu& menu, int x, int y, QWidget* owner) {
+  std::unique_ptr<QMenu> qm(AfxNewQtMenu(QString(), owner));
+  UINT chosen = 0;
+  AfxFillQtMenu(qm.get(), const_cast<CMenu*>(&menu), nullptr, [&chosen](UINT id) { chosen = id; });
+  qm->exec(QPoint(x, y));
+  return chosen;
+}
+
 void FramePrivate::BuildMenuBar(CFrameWnd* f) {
   if (!main) return;
+  if (!dynamic_cast<PaintedMenuBar*>(main->menuBar())) main->setMenuBar(new PaintedMenuBar(main));
   QMenuBar* bar = main->menuBar();
+  ApplyPainterFont(bar);
   bar->clear();
   CMenu* menu = f->GetMenu();
   if (!menu) return;

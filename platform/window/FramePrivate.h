@@ -25,3 +25,5 @@ void AfxFillQtMenu(QMenu* qm, CMenu* menu, const std::function<void(CMenu*)>& up
                    const std::function<void(UINT)>& onChoose);
 // A Qt menu that the program's menu painter draws (when one is set).
 QMenu* AfxNewQtMenu(const QString& title, QWidget* parent);
+// Runs a popup menu at a screen point; the chosen command, 0 for none.
+UINT AfxRunQtMenu(const CMenu& menu, int x, int y, QWidget* owner);

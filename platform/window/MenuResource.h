@@ -40,14 +40,18 @@ struct MenuItemDraw {
   BOOL bPopup = FALSE;  // opens a submenu
 };
 
-// The program's menu painter: measures and draws each item itself. Without
-// one the toolkit draws the menus.
+// The program's menu painter: draws each item of every menu and of the menu
+// bar itself (the toolkit lays them out). Without one the toolkit draws.
+class CFont;
 class IMenuPainter {
  public:
   virtual ~IMenuPainter() = default;
   // The caption to show for an item of a drop-down menu (ids stay).
   virtual CString DisplayText(UINT id, const CString& text) { (void)id; return text; }
-  virtual SIZE MeasureItem(const MenuItemDraw& item) = 0;
+  // The font items are measured and drawn with; null for the toolkit's.
+  virtual CFont* MenuFont() { return nullptr; }
+  // The whole menu or menu bar before its items.
+  virtual void DrawBackground(CDC* dc, const RECT& rect, BOOL menuBar) { (void)dc, (void)rect, (void)menuBar; }
   virtual void DrawItem(const MenuItemDraw& item) = 0;
 };
 

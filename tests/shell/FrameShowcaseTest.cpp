@@ -87,11 +87,14 @@ TEST(FrameShowcase, TheMainWindowWithItsBarsPanelsAndSplashIsPainted) {
     splash.m_hWnd->grab().toImage().save(QString(shotDir) + "/splash.png");
   }
   if (showMs > 0) {
-    // The Edit menu open for a look.
-    QMenu* edit = main->menuBar()->actions().value(1) ? main->menuBar()->actions().value(1)->menu() : nullptr;
-    if (edit) {
-      QTimer::singleShot(showMs / 2, edit, [edit] { edit->close(); });
-      edit->popup(main->mapToGlobal(QPoint(40, main->menuBar()->height())));
+    // A menu open for a look (VINACLE_SHOWCASE_MENU: its index, Edit by default).
+    const char* which = std::getenv("VINACLE_SHOWCASE_MENU");
+    const int index = which ? std::atoi(which) : 1;
+    QAction* title = main->menuBar()->actions().value(index);
+    if (QMenu* menu = title ? title->menu() : nullptr) {
+      QTimer::singleShot(showMs / 2, menu, [menu] { menu->close(); });
+      menu->popup(main->mapToGlobal(main->menuBar()->actionGeometry(title).bottomLeft()));
+      if (QAction* second = menu->actions().value(1)) menu->setActiveAction(second);
       Pump(showMs / 2 + 50);
     }
   }
