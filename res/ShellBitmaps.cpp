@@ -414,6 +414,153 @@ Canvas PropIcons(bool hot) {
   return c;
 }
 
+// The application's 16 x 16 icons (the dialogs', menus' and panels'):
+// 0 new, 1 open, 2 save, 3 print, 4 cut, 5 copy, 6 paste, 7 delete, 8 undo,
+// 9 redo, 10 help, 11 preview, 12 check mark, 13 centre horizontally,
+// 14 centre vertically, 15 zoom, 16 row up, 17 row down, 18 the disc (every
+// dialog's window icon), 19 sort, 20 text, 21 picture, 22 folder tree,
+// 23 save picture, 24 label template, 25 help.
+void SmallPage(Canvas& c, double x, double y, double w, double h) {
+  c.FillRect(x, y, x + w, y + h, Rgb{90, 98, 112});
+  c.FillRect(x + 1, y + 1, x + w - 1, y + h - 1, kWhite);
+}
+void SmallArrow(Canvas& c, double ox, bool right) {
+  const double s = right ? 1 : -1, cx = ox + 8;
+  for (int i = 0; i < 10; ++i) {
+    const double a0 = M_PI * (1.1 + 0.8 * i / 10.0), a1 = M_PI * (1.1 + 0.8 * (i + 1) / 10.0);
+    c.Line(cx + s * 5 * std::cos(a0), 10 + 5 * std::sin(a0), cx + s * 5 * std::cos(a1), 10 + 5 * std::sin(a1), 2, kBlue);
+  }
+  c.Polygon({{cx + s * 2, 8.5}, {cx + s * 8.5, 8.5}, {cx + s * 5.2, 13}}, kBlue);
+}
+void SmallQuestion(Canvas& c, double ox) {
+  c.Ring(ox + 8, 8, 0, 7.2, Rgb{40, 100, 190});
+  c.Ring(ox + 8, 6.2, 1.6, 3.2, kWhite);
+  c.FillRect(ox + 4.5, 5.5, ox + 8, 8, Rgb{40, 100, 190});
+  c.FillRect(ox + 7.2, 8.5, ox + 8.8, 10.5, kWhite);
+  c.FillRect(ox + 7.2, 11.5, ox + 8.8, 13, kWhite);
+}
+void SmallIcon(Canvas& c, int i) {
+  const double o = i * 16;
+  c.Cell(i * 16, 0, 16, 16);
+  const Rgb red{200, 50, 40}, green{40, 150, 60}, yellow{236, 190, 70};
+  switch (i) {
+    case 0:
+      SmallPage(c, o + 3, 1, 10, 14);
+      c.Polygon({{o + 9, 1}, {o + 13, 5}, {o + 9, 5}}, kSilver);
+      c.Ring(o + 11.5, 4, 0, 2.5, yellow);
+      break;
+    case 1:
+      c.FillRect(o + 1, 4, o + 7, 6, Rgb{200, 150, 50});
+      c.FillRect(o + 1, 5, o + 14, 14, Rgb{200, 150, 50});
+      c.Polygon({{o + 3, 8}, {o + 16, 8}, {o + 14, 14}, {o + 1, 14}}, yellow);
+      break;
+    case 2:
+      c.FillRect(o + 1, 1, o + 15, 15, Rgb{50, 80, 150});
+      c.FillRect(o + 4, 1, o + 12, 6, kWhite);
+      c.FillRect(o + 9, 2, o + 11, 5, Rgb{50, 80, 150});
+      c.FillRect(o + 3, 9, o + 13, 15, Rgb{220, 224, 230});
+      break;
+    case 3:
+      c.FillRect(o + 4, 1, o + 12, 6, kWhite);
+      c.Frame(o + 4, 1, o + 12, 6, 1, kInk);
+      c.FillRect(o + 1, 6, o + 15, 12, Rgb{130, 136, 150});
+      c.FillRect(o + 4, 10, o + 12, 15, kWhite);
+      c.Frame(o + 4, 10, o + 12, 15, 1, kInk);
+      c.FillRect(o + 12, 7.5, o + 14, 9, Rgb{90, 220, 90});
+      break;
+    case 4:
+      c.Line(o + 4, 1, o + 10, 10, 1.6, kInk);
+      c.Line(o + 12, 1, o + 6, 10, 1.6, kInk);
+      c.Ring(o + 4.5, 12, 1.3, 3, red);
+      c.Ring(o + 11.5, 12, 1.3, 3, red);
+      break;
+    case 5:
+      SmallPage(c, o + 1, 1, 9, 11);
+      SmallPage(c, o + 6, 4, 9, 11);
+      for (int k = 0; k < 3; ++k) c.FillRect(o + 8, 7 + k * 2.5, o + 13, 8 + k * 2.5, kBlue);
+      break;
+    case 6:
+      c.FillRect(o + 2, 2, o + 13, 15, Rgb{170, 120, 60});
+      c.FillRect(o + 5, 1, o + 10, 4, kSilver);
+      SmallPage(c, o + 6, 6, 9, 9);
+      break;
+    case 7:
+      c.Line(o + 3, 3, o + 13, 13, 3, red);
+      c.Line(o + 13, 3, o + 3, 13, 3, red);
+      break;
+    case 8: SmallArrow(c, o, false); break;
+    case 9: SmallArrow(c, o, true); break;
+    case 10:
+    case 25: SmallQuestion(c, o); break;
+    case 11:
+      SmallPage(c, o + 1, 1, 10, 13);
+      c.Ring(o + 9, 8, 2.2, 4, kInk);
+      c.Line(o + 11.5, 10.5, o + 15, 14.5, 2, kInk);
+      break;
+    case 12:
+      c.Line(o + 2.5, 8.5, o + 6, 12.5, 2.6, green);
+      c.Line(o + 6, 12.5, o + 13.5, 3.5, 2.6, green);
+      break;
+    case 13:
+      c.FillRect(o + 7.3, 1, o + 8.7, 15, kInk);
+      c.Polygon({{o + 1, 8}, {o + 5, 5}, {o + 5, 11}}, kBlue);
+      c.Polygon({{o + 15, 8}, {o + 11, 5}, {o + 11, 11}}, kBlue);
+      break;
+    case 14:
+      c.FillRect(o + 1, 7.3, o + 15, 8.7, kInk);
+      c.Polygon({{o + 8, 1}, {o + 5, 5}, {o + 11, 5}}, kBlue);
+      c.Polygon({{o + 8, 15}, {o + 5, 11}, {o + 11, 11}}, kBlue);
+      break;
+    case 15:
+      c.Ring(o + 6.5, 6.5, 3, 5, kInk);
+      c.Ring(o + 6.5, 6.5, 0, 3, Rgb{220, 236, 250});
+      c.Line(o + 10, 10, o + 14.5, 14.5, 2.4, Rgb{90, 70, 50});
+      break;
+    case 16: c.Polygon({{o + 8, 3}, {o + 14, 12}, {o + 2, 12}}, kBlue); break;
+    case 17: c.Polygon({{o + 8, 13}, {o + 14, 4}, {o + 2, 4}}, kBlue); break;
+    case 18: Disc(c, o + 8, 8, 7.5); break;
+    case 19:
+      for (int k = 0; k < 4; ++k) c.FillRect(o + 2, 2 + k * 3.5, o + 14 - k * 3, 4 + k * 3.5, kInk);
+      break;
+    case 20:
+      c.FillRect(o + 3, 2, o + 13, 4.5, kInk);
+      c.FillRect(o + 6.7, 2, o + 9.3, 14, kInk);
+      break;
+    case 21:
+    case 23:
+      c.FillRect(o + 1, 2, o + 15, 14, kInk);
+      c.Gradient(o + 2, 3, o + 14, 13, Rgb{120, 170, 230}, Rgb{60, 140, 70});
+      c.Ring(o + 11, 6, 0, 1.8, yellow);
+      if (i == 23) {
+        c.FillRect(o + 7, 8, o + 16, 16, Rgb{50, 80, 150});
+        c.FillRect(o + 9, 8, o + 14, 11, kWhite);
+      }
+      break;
+    case 22:
+      c.FillRect(o + 2, 2, o + 3.5, 14, kInk);
+      for (int k = 0; k < 3; ++k) {
+        c.FillRect(o + 3.5, 3 + k * 4.5, o + 6, 4 + k * 4.5, kInk);
+        c.FillRect(o + 6, 1.5 + k * 4.5, o + 14, 5.5 + k * 4.5, Rgb{220, 170, 70});
+      }
+      break;
+    case 24:
+      c.FillRect(o + 1, 1, o + 15, 15, Rgb{90, 98, 112});
+      c.FillRect(o + 2, 2, o + 14, 14, kWhite);
+      c.Ring(o + 5.5, 5.5, 1, 3, kBlue);
+      c.FillRect(o + 9, 3, o + 13, 8, kBlue);
+      c.FillRect(o + 3, 10, o + 13, 13, kBlue);
+      break;
+    default: break;
+  }
+  c.NoCell();
+}
+
+Canvas DialogIcons() {
+  Canvas c(26 * 16, 16);
+  for (int i = 0; i < 26; ++i) SmallIcon(c, i);
+  return c;
+}
+
 // The splash picture: a large disc on a rounded card, magenta round it.
 Canvas Splash() {
   Canvas c(300, 300);
@@ -469,6 +616,7 @@ bool Make(UINT id, std::vector<BYTE>& out) {
     case IDB_PROPBAR: out = PropIcons(false).ToBmp(); return true;
     case IDB_PROPBAR_HOT: out = PropIcons(true).ToBmp(); return true;
     case IDB_SPLASH: out = Splash().ToBmp(); return true;
+    case IDB_DIALOG_ICONS: out = DialogIcons().ToBmp(); return true;
     default: return false;
   }
 }
