@@ -8,6 +8,7 @@
 #include "design/PictureCodec.h"
 #include "design/RichChild.h"
 #include "design/Tavrel6View.h"
+#include "editing/ClipboardItem.h"
 #include "editing/EditingHost.h"
 #include "editing/ObjectEditor.h"
 #include "platform/archive/Archive.h"
@@ -211,23 +212,7 @@ void CTavrel6View::OnEditCopyObject() {
 void CTavrel6View::CopyItemToClipboard(CRichChild* item) {
   RunGuarded(659, [&] {
     if (!item || !item->IsTextKind()) return;
-    const int link = item->m_bLinkText;
-    item->m_bLinkText = 0;
-    std::vector<BYTE> bytes;
-    const bool ok = RunGuarded(659, [&] {
-      CMemFile file(1024);
-      {
-        CArchive ar(&file, CArchive::store, 4096);
-        item->Serialize(ar);
-        ar.Close();
-      }
-      const auto size = static_cast<UINT>(file.GetLength());
-      bytes.resize(size);
-      file.SeekToBegin();
-      if (size) file.Read(bytes.data(), size);
-    });
-    item->m_bLinkText = link;
-    if (ok) SetClipboardData(DesignFormat(), bytes);
+    SetClipboardData(DesignFormat(), WriteClipboardItem(item));
   });
 }
 
@@ -387,34 +372,8 @@ void CTavrel6View::OnEditPasteObject() {
     const BOOL got = GetClipboardData(DesignFormat(), data);
     CloseClipboard();
     if (!got || data.empty()) return;
-    auto* item = new CRichChild;
-    bool read = false;
-    {
-      CItemRecordVersion version(420);
-      read = RunGuarded(657, [&] {
-        CMemFile file(data.data(), static_cast<UINT>(data.size()));
-        CArchive ar(&file, CArchive::load, 4096);
-        item->Serialize(ar);
-      });
-    }
-    // Only texts and track lists travel this way; the record is outside
-    // input and is brought into the shape the editing code relies on.
-    if (!read || !item->IsTextKind()) {
-      delete item;
-      return;
-    }
-    item->m_bLinkText = 0;
-    if (item->m_arChars.IsEmpty() || item->m_arChars[item->m_arChars.GetUpperBound()] != "\b") {
-      if (item->m_strKind == "Track" && item->m_arChars.IsEmpty())
-        item->SetText("1. \bTrack 1\b 0:01\b");
-      else
-        item->m_arChars.Add(CString("\b"));
-    }
-    const INT_PTR n = item->m_arChars.GetSize();
-    while (item->m_arFonts.GetSize() < n) item->m_arFonts.Add(nullptr);
-    while (item->m_arColors.GetSize() < n) item->m_arColors.Add(nullptr);
-    if (item->m_arUnderline.GetSize() > n) item->m_arUnderline.SetSize(n);
-    while (item->m_arUnderline.GetSize() < n) item->m_arUnderline.Add(0);
+    CRichChild* item = ReadClipboardItem(data);
+    if (!item) return;
     CString name = item->m_strName;
     if (name.Find('(') >= 0) name = name.Left(name.Find('('));
     MakeUniqueItemName(name);
@@ -429,8 +388,7 @@ void CTavrel6View::OnEditPasteObject() {
         item->m_strTextLayout = "1 Column";
       }
     }
-    const int w = std::clamp(item->m_nWidth, 100, 20000), h = std::clamp(item->m_nHeight, 100, 20000);
-    place(item, w, h, TRUE);
+    place(item, item->m_nWidth, item->m_nHeight, TRUE);
     add(item);
   });
 }

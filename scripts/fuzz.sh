@@ -40,4 +40,5 @@ run() {  # run TARGET SEED_DIR...
 
 run design_reader_fuzz tests/data/design
 run labels_fuzz tests/data/design/labels
+run clipboard_item_fuzz tests/data/clipboard
 exit $status

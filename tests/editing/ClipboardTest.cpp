@@ -1,6 +1,7 @@
 #include "EditingTestSupport.h"
 
 #include "design/RichChild.h"
+#include "editing/ClipboardItem.h"
 #include "platform/system/Clipboard.h"
 #include "tests/design/RenderTestSupport.h"
 
@@ -168,4 +169,36 @@ TEST(Clipboard, ForeignRecordsAndBitmapsThatDoNotHoldTogetherPasteNothing) {
     EXPECT_EQ(f.view.m_items.GetSize(), count);
   }
   EXPECT_EQ(f.view.m_undoSteps.GetSize(), 0);
+}
+
+namespace {
+
+// The fuzz seeds in tests/data/clipboard are these records; with
+// VINACLE_WRITE_FIXTURES set the test writes them.
+std::vector<std::pair<std::string, std::vector<BYTE>>> SeedRecords(CanvasFixture& f) {
+  CRichChild* text = f.Add("Text", "Front Cover", "Two\rlines\b", 500, 500, 3000, 1000, 240);
+  text->m_arUnderline[1] = 1;
+  CRichChild* tracks = f.Add("Track", "Front Cover", layouttest::Tracks(2), 500, 1500, 4000, 2000, 120);
+  tracks->m_strTextLayout = "Table Format";
+  return {{"text.rec", WriteClipboardItem(text)}, {"tracks.rec", WriteClipboardItem(tracks)}};
+}
+
+}  // namespace
+
+TEST(ClipboardRecord, ReadsBackWhatItWritesAndTheSeedsMatch) {
+  CanvasFixture f;
+  for (const auto& [name, bytes] : SeedRecords(f)) {
+    const std::string path = std::string(TEST_DATA_DIR) + "/clipboard/" + name;
+    if (std::getenv("VINACLE_WRITE_FIXTURES")) designtest::WriteFileBytes(path, bytes);
+    EXPECT_EQ(designtest::ReadFile(path), bytes) << name;
+    std::unique_ptr<CRichChild> item(ReadClipboardItem(bytes));
+    ASSERT_NE(item, nullptr) << name;
+    EXPECT_EQ(WriteClipboardItem(item.get()), bytes) << name;
+  }
+  // Cut short anywhere, a record gives nothing.
+  const std::vector<BYTE> whole = SeedRecords(f)[1].second;
+  for (std::size_t n = 0; n < whole.size(); ++n)
+    EXPECT_EQ(std::unique_ptr<CRichChild>(ReadClipboardItem(std::vector<BYTE>(whole.begin(), whole.begin() + n))),
+              nullptr)
+        << n;
 }
