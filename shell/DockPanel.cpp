@@ -15,6 +15,8 @@ constexpr int kCaptionIcon = 18;
 constexpr int kSideEdge = 5;  // the band along a side that sizes the panel
 }  // namespace
 
+BOOL CSizingControlBar::s_bGradientCaptions = TRUE;
+
 CSizingControlBar::CSizingControlBar() {
   m_cyGripper = 17;
   m_szMinVert = CSize(21, 100);
@@ -81,7 +83,7 @@ void CSizingControlBar::DrawCaption(CDC* dc, const CRect& client) {
   RunGuarded(982, [&] {
     const CRect cap = CaptionRect(client);
     const COLORREF c1 = GetSysColor(COLOR_ACTIVECAPTION);
-    const COLORREF c2 = GetSysColor(COLOR_GRADIENTACTIVECAPTION);
+    const COLORREF c2 = s_bGradientCaptions ? GetSysColor(COLOR_GRADIENTACTIVECAPTION) : kCaptionColor2;
     const bool standing = IsHorzDocked();
     const int n = standing ? cap.Height() : cap.Width();
     for (int k = 0; k < n; ++k) {

@@ -31,6 +31,9 @@ class CSizingControlBar : public CDockingPanel {
   static COLORREF GradientColor(COLORREF c1, COLORREF c2, int k, int n);
   // The second caption colour when gradient captions are off.
   static constexpr COLORREF kCaptionColor2 = RGB(166, 202, 240);
+  // Whether the desktop draws its captions with a gradient (our fixed
+  // colour scheme does).
+  static BOOL s_bGradientCaptions;
 
   BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
   void OnLButtonDown(UINT flags, CPoint point) override;

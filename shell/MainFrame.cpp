@@ -47,6 +47,25 @@ CAcceleratorTable& Accelerators() {
 
 }  // namespace
 
+// The tooltips of the main bar's buttons.
+static const char* ButtonTip(UINT id, bool doubleDisc) {
+  switch (id) {
+    case ID_VIEW_FRONT_COVER: return "Show the Front Cover";
+    case ID_VIEW_BACK_COVER: return "Show the Back Cover";
+    case ID_VIEW_DISC1: return doubleDisc ? "Show Disc 1" : "Show the Disc Label";
+    case ID_VIEW_DISC2: return "Show Disc 2";
+    case ID_VIEW_ZOOM_OUT: return "Zoom Out";
+    case ID_VIEW_ZOOM_IN: return "Zoom In";
+    case ID_READ_CD: return "Read CD";
+    case ID_INSERT_MENU: return "Insert";
+    case ID_VIEW_GUIDES: return "Show or hide the guides";
+    case ID_EDIT_UNDO: return "Undo";
+    case ID_EDIT_REDO: return "Redo";
+    case ID_FILE_PRINT: return "Print";
+    default: return "";
+  }
+}
+
 CMainFrame* GetMainFrame() { return g_mainFrame; }
 
 CMainFrame::CMainFrame() {
@@ -197,12 +216,14 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
 BOOL CMainFrame::LoadImageList(UINT bitmapId, CImageList& list, int width, int height, int count) {
   BOOL ok = FALSE;
   RunGuarded(179, [&] {
-    CBitmap bmp;
-    if (!bmp.LoadBitmap(bitmapId)) throw std::runtime_error("bitmap");
-    list.DeleteImageList();
-    if (!list.Create(width, height, ILC_COLOR24 | ILC_MASK, count, 0)) throw std::runtime_error("list");
-    if (list.Add(&bmp, RGB(255, 0, 255)) < 0) throw std::runtime_error("add");
-    ok = TRUE;
+    RunGuarded(178, [&] {
+      CBitmap bmp;
+      if (!bmp.LoadBitmap(bitmapId)) throw std::runtime_error("bitmap");
+      list.DeleteImageList();
+      if (!list.Create(width, height, ILC_COLOR24 | ILC_MASK, count, 0)) throw std::runtime_error("list");
+      if (list.Add(&bmp, RGB(255, 0, 255)) < 0) throw std::runtime_error("add");
+      ok = TRUE;
+    });
   });
   return ok;
 }
@@ -421,8 +442,11 @@ void CMainFrame::UpdateViewToolBar() {
     std::vector<UINT> ids;
     for (const B& b : buttons) ids.push_back(b.id);
     m_wndMainBar.SetButtons(ids.data(), static_cast<int>(ids.size()));
-    for (int i = 0; i < static_cast<int>(buttons.size()); ++i)
-      if (buttons[i].id) m_wndMainBar.SetButtonInfo(i, buttons[i].id, TBBS_BUTTON, buttons[i].image);
+    for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
+      if (!buttons[i].id) continue;
+      m_wndMainBar.SetButtonInfo(i, buttons[i].id, TBBS_BUTTON, buttons[i].image);
+      m_wndMainBar.SetButtonText(i, ButtonTip(buttons[i].id, dbl));
+    }
     m_wndMainBar.SetSizes(CSize(62, 46), CSize(55, 40));
     RecalcLayout();
   });
@@ -430,7 +454,27 @@ void CMainFrame::UpdateViewToolBar() {
 
 void CMainFrame::RecalcLayout(BOOL notify) {
   RunGuarded(980, [&] {
+    // A panel whose side got wider or narrower lays itself out for the new
+    // width first ("Images" keeps its right edge, "Text Editor" its left).
     CFrameWnd::RecalcLayout(notify);
+    if (m_wndImageBar.m_hWnd) {
+      CRect r;
+      m_wndImageBar.GetWindowRect(&r);
+      if (r.Width() != m_nPanelWidth[1]) {
+        m_nPanelWidth[1] = r.Width();
+        m_wndImageBar.m_bLayoutChildren = 0;
+        m_wndImageBar.DrawBar(r);
+      }
+    }
+    if (m_wndTextEditorBar.m_hWnd) {
+      CRect r;
+      m_wndTextEditorBar.GetWindowRect(&r);
+      if (r.Width() != m_nPanelWidth[0]) {
+        m_nPanelWidth[0] = r.Width();
+        m_wndTextEditorBar.m_bLayoutChildren = 0;
+        m_wndTextEditorBar.Layout(r);
+      }
+    }
     if (m_wndImageBar.m_hWnd && !m_wndImageBar.m_bLayoutChildren) {
       m_wndImageBar.m_bLayoutChildren = 1;
       m_wndImageBar.DrawBar(CRect(0, 0, 0, 0));
@@ -481,6 +525,9 @@ BOOL CMainFrame::DestroyWindow() {
 void CMainFrame::OnDestroy() {
   RunGuarded(505, [&] {
     KillTimer(kShowFallbackTimer);
+    for (CWnd* w : std::initializer_list<CWnd*>{&m_wndImageBar, &m_wndTextEditorBar, &m_wndMainBar, &m_wndColorBar,
+                                                &m_wndPropertiesBar})
+      if (w->m_hWnd) w->DestroyWindow();
     CFrameWnd::OnDestroy();
   });
 }

@@ -57,6 +57,8 @@ void CDockingPanel::OnSize(UINT type, int cx, int cy) {
     else if (IsVertDocked()) m_szVert.cx = cx;
   }
   CControlBar::OnSize(type, cx, cy);
+  // The frame lays out what depends on the panel's size at its next idle time.
+  if (m_pDockFrame) m_pDockFrame->DelayRecalcLayout(TRUE);
 }
 
 void CDockingPanel::OnTrackingStart(CPoint) {}

@@ -387,6 +387,11 @@ void CFrameWnd::OnClose() {
   DestroyWindow();
 }
 
+void CFrameWnd::OnSize(UINT type, int cx, int cy) {
+  CWnd::OnSize(type, cx, cy);
+  if (type != SIZE_MINIMIZED) RecalcLayout(TRUE);
+}
+
 void CFrameWnd::OnLButtonDown(UINT flags, CPoint point) {
   // A press between a side panel and the client area starts the panel's
   // edge drag (the toolkit moves the separator).

@@ -286,6 +286,7 @@ class CFrameWnd : public CWnd {
   void LoadBarState(LPCTSTR section);
   // A delayed layout at the next idle time.
   void DelayRecalcLayout(BOOL notify = TRUE);
+  BOOL IsLayoutDelayed() const { return m_bDelayedLayout; }
 
   BOOL m_bAutoMenuEnable = TRUE;
   BOOL m_bHasMenu = FALSE;
@@ -294,6 +295,7 @@ class CFrameWnd : public CWnd {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnClose() override;
+  void OnSize(UINT type, int cx, int cy) override;
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnLButtonUp(UINT flags, CPoint point) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
