@@ -46,7 +46,7 @@ int CImageBar::OnCreate(LPCREATESTRUCT cs) {
     m_szMinVert = CSize(21, CImageThumb::kCellHeight + 40);
     m_gallery.CreateGallery(this, this, nullptr);
     m_scrollBar.Create(WS_CHILD | SBS_VERT, CRect(0, 0, 0, 0), this, 0);
-    m_btnSearch.Create("Image Search", WS_CHILD | WS_VISIBLE,
+    m_btnSearch.Create("Image Search", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
                        CRect(kSizingEdge, kCaptionHeight + 6, kSizingEdge + 110, kCaptionHeight + 30), this,
                        ID_IMAGE_SEARCH);
     m_btnSearch.SetShade(6, 8, 10, 0, 0);

@@ -103,7 +103,7 @@ BOOL CImageSearchDlg::OnInitDialog() {
       m_chkDefault.SetCheck(1);
       m_chkDefault.EnableWindow(FALSE);
     }
-    m_btnClose.Create("Close", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(R.right - 100, R.bottom - 23, R.right, R.bottom),
+    m_btnClose.Create("Close", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, CRect(R.right - 100, R.bottom - 23, R.right, R.bottom),
                       this, IDC_SEARCH_CLOSE);
     m_btnClose.SetShade(6, 8, 10, 0, 0);
     SetCloseButton(FALSE);
