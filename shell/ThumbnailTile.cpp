@@ -8,12 +8,12 @@
 #include "platform/gdi/DC.h"
 #include "platform/system/Guard.h"
 #include "platform/window/PaintDC.h"
+#include "res/CommandIds.h"
 #include "shell/Tavrel6App.h"
 
 namespace {
 constexpr UINT_PTR kTimerImageTip = 1120;
 constexpr UINT_PTR kTimerFrame = 1058;
-constexpr UINT kCopyImage = 33009;
 constexpr UINT kDoubleClickTime = 500;  // the desktop's usual double-click time
 }  // namespace
 
@@ -308,11 +308,18 @@ void CImageThumb::OnContextMenu(CWnd*, CPoint screenPoint) {
     KillTimer(kTimerFrame);
     if (m_pLabel) m_pLabel->SetMenuImagePath(entry->m_strPath);
     if (!entry->IsNoBackground() && !entry->m_bFailed) {
+      // The first popup of the thumbnails' menu; its commands go to the
+      // main frame.
       CMenu menu;
-      menu.CreatePopupMenu();
-      menu.AppendMenu(MF_STRING, kCopyImage, "Copy Image");
       CWnd* target = AfxGetMainWnd() ? AfxGetMainWnd() : this;
-      menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, target);
+      if (menu.LoadMenu(IDR_THUMB_MENU) && menu.GetSubMenu(0)) {
+        menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, target);
+      } else {
+        CMenu popup;
+        popup.CreatePopupMenu();
+        popup.AppendMenu(MF_STRING, ID_EDIT_COPY_IMAGE, "Copy Image");
+        popup.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, target);
+      }
     }
     // Only a frame still shown is erased.
     if (m_bFrameShown) ToggleFrame();

@@ -216,11 +216,27 @@ TEST_F(GalleryWindow, TilesActOnTheLabel) {
   EXPECT_FALSE(shown[1]->IsDraggable());
   shown[0]->OnLButtonUp(0, CPoint(50, 50));
   EXPECT_FALSE(shown[0]->m_bDragging);
-  // The right-click frame: shown, then erased by the menu's end even after
-  // its timer already took it away.
+  // The right-click frame: shown, then taken away by its timer; a context
+  // menu after that leaves it away (only a frame still shown is erased).
   shown[0]->OnRButtonDown(0, CPoint(50, 50));
   EXPECT_TRUE(shown[0]->m_bFrameShown);
   shown[0]->OnTimer(1058);
+  EXPECT_FALSE(shown[0]->m_bFrameShown);
+  static UINT chosen = 0;
+  CMenu::Chooser old = CMenu::SetChooser([](const CMenu& menu) {
+    chosen = menu.GetMenuItemCount() ? menu.GetMenuItemID(0) : 0;
+    return 0u;
+  });
+  shown[0]->OnContextMenu(nullptr, CPoint(10, 10));
+  CMenu::SetChooser(old);
+  EXPECT_EQ(chosen, 33009u);  // "Copy Image"
+  EXPECT_EQ(m_label.m_strMenuPath, (m_dir.Path() / "one.png").string().c_str());
+  EXPECT_FALSE(shown[0]->m_bFrameShown);
+  // With the menu over before the timer, the frame goes with the menu.
+  shown[0]->OnRButtonDown(0, CPoint(50, 50));
+  old = CMenu::SetChooser([](const CMenu&) { return 0u; });
+  shown[0]->OnContextMenu(nullptr, CPoint(10, 10));
+  CMenu::SetChooser(old);
   EXPECT_FALSE(shown[0]->m_bFrameShown);
 }
 

@@ -79,6 +79,11 @@ class ImageBarTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
+  // Under a display server, VINACLE_SHOWCASE_MS keeps the windows up for
+  // a person (or a screenshot) that long.
+  void Showcase() {
+    if (const char* ms = std::getenv("VINACLE_SHOWCASE_MS")) Pump(std::atoi(ms) / 5);
+  }
   static void Shot(CWnd* wnd, const char* name) {
     const char* dir = std::getenv("VINACLE_SHOT_DIR");
     if (!dir) return;
@@ -124,6 +129,7 @@ TEST_F(ImageBarTest, APostedRequestFillsThePanelWithThumbnails) {
                      CImageBar::kCaptionHeight + 30));
   EXPECT_TRUE(m_messages.empty());
   Shot(&Bar(), "images-panel.png");
+  Showcase();
   // Scrolling by the wheel moves the gallery by 55 pixels.
   Bar().OnMouseWheel(0, -120, CPoint(0, 0));
   EXPECT_EQ(g.m_nScrollPos, 55);
@@ -178,6 +184,7 @@ TEST_F(ImageBarTest, TheSearchDialogSearchesEachClickedFolderWithItsOptions) {
   EXPECT_EQ(dlg->m_chkDefault.GetCheck(), 1);
   EXPECT_EQ(Bar().m_strBrowseFolder, (m_pictures.Path() / "more").string().c_str());
   Shot(dlg, "image-search.png");
+  Showcase();
   // Close stores the place.
   m_settings.m_ptImageSearchDlg = POINT{-1, -1};
   dlg->OnClose();
