@@ -5,7 +5,6 @@
 #include "platform/gdi/DC.h"
 #include "platform/system/Guard.h"
 #include "platform/system/KnownFolders.h"
-#include "platform/window/Cursor.h"
 #include "platform/window/PaintDC.h"
 #include "res/GalleryIds.h"
 #include "shell/ImageGallery.h"
@@ -178,7 +177,6 @@ void CImageSearchDlg::OnTimer(UINT_PTR id) {
       if (m_nCloseCount >= 5) {
         KillTimer(IDT_SEARCH_PROGRESS);
         SetCloseButton(FALSE);
-        SetCursor(AfxLoadStandardCursor(IDC_ARROW));
       }
     }
   });
