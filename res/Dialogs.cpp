@@ -5,6 +5,7 @@
 #include "res/CommandIds.h"
 #include "res/GalleryIds.h"
 #include "res/PrintIds.h"
+#include "res/DiscIds.h"
 #include "res/Resources.h"
 #include "res/ExportIds.h"
 
@@ -40,5 +41,6 @@ void RegisterProgramResources() {
   RegisterMenus();  // menus and the frame's bitmaps
   RegisterExportDialogs();
   RegisterPrintDialogs();
+  RegisterDiscDialogs();
   SetBitmapResourceLoader(&LoadProgramBitmap);
 }

@@ -1,0 +1,21 @@
+#include "disc/ReadCDCommand.h"
+
+#include "disc/ReadCDDlg.h"
+#include "disc/ReadCDHost.h"
+
+CReadCDCommand::CReadCDCommand(std::function<CReadCDHost*()> host) : m_host(std::move(host)) {
+  MapCommand(kCmdReadCD, [this] { OnReadCD(); });
+}
+
+void CReadCDCommand::OnReadCD() {
+  RunGuarded(53, [&] {
+    CReadCDHost* host = m_host ? m_host() : nullptr;
+    if (!host) return;
+    if (host->GetDriveCount() == 0) {
+      host->ShowMessage("There are no CD-ROM drives attached to your system.", 2, "OK`");
+      return;
+    }
+    CReadCDDlg dlg(*host);
+    dlg.DoModal();
+  });
+}
