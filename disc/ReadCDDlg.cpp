@@ -199,6 +199,7 @@ void CReadCDDlg::StartLookup() {
   o.m_bMp3 = s.m_bMp3;
   o.m_strCDPlayerPath = s.m_strCDPlayerPath;
   o.m_site = m_host.m_freedbSite;
+  o.m_fallbackSite = m_host.m_fallbackSite;
   std::shared_ptr<CReadCDMessages> messages = m_messages;
   m_lookup = std::make_shared<CReadCDLookup>(o, [messages](const CString& text) {
     std::lock_guard<std::mutex> guard(messages->lock);

@@ -37,6 +37,8 @@ class CReadCDHost : public CReadCDApplyHost {
   CArray<CFreedbSite> m_freedbSites;
   CFreedbSite m_freedbSite;
   CStringArray m_freedbExtra;
+  // The server a lookup falls back to when the current one cannot be reached.
+  CFreedbSite m_fallbackSite{kFreedbDefaultHost, kFreedbDefaultPort, kFreedbDefaultPath, ""};
 
   // The window the dialogs centre on (the main window), or null.
   virtual CWnd* GetMainWindow() { return nullptr; }
