@@ -3,8 +3,9 @@
 #include "disc/ReadCDDlg.h"
 #include "disc/ReadCDHost.h"
 
-CReadCDCommand::CReadCDCommand(std::function<CReadCDHost*()> host) : m_host(std::move(host)) {
-  MapCommand(kCmdReadCD, [this] { OnReadCD(); });
+CReadCDCommand::CReadCDCommand(std::function<CReadCDHost*()> host, std::function<void()> done)
+    : m_host(std::move(host)), m_done(std::move(done)) {
+  MapCommand(ID_READ_CD, [this] { OnReadCD(); });
 }
 
 void CReadCDCommand::OnReadCD() {
@@ -13,9 +14,10 @@ void CReadCDCommand::OnReadCD() {
     if (!host) return;
     if (host->GetDriveCount() == 0) {
       host->ShowMessage("There are no CD-ROM drives attached to your system.", 2, "OK`");
-      return;
+    } else {
+      CReadCDDlg dlg(*host);
+      dlg.DoModal();
     }
-    CReadCDDlg dlg(*host);
-    dlg.DoModal();
+    if (m_done) m_done();
   });
 }

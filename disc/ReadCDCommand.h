@@ -6,18 +6,18 @@
 #include <functional>
 
 #include "platform/window/CmdTarget.h"
+#include "res/CommandIds.h"
 
 class CReadCDHost;
-
-constexpr UINT kCmdReadCD = 32828;  // "Read the contents of the CD."
 
 class CReadCDCommand : public CCmdTarget {
  public:
   // host gives the dialog what it needs when the command runs (it may be
-  // made then, once the frame and the view exist).
-  explicit CReadCDCommand(std::function<CReadCDHost*()> host);
+  // made then, once the frame and the view exist); done runs after it.
+  explicit CReadCDCommand(std::function<CReadCDHost*()> host, std::function<void()> done = {});
   void OnReadCD();
 
  private:
   std::function<CReadCDHost*()> m_host;
+  std::function<void()> m_done;
 };

@@ -189,7 +189,7 @@ TEST_F(ReadCDDialog, NoDriveGivesTheNoticeAndNoDialog) {
   Label l;
   TestHost host(l.settings, l.f.view, {});
   CReadCDCommand command([&] { return &host; });
-  ASSERT_TRUE(command.OnCmdMsg(kCmdReadCD, CN_COMMAND, nullptr, nullptr));
+  ASSERT_TRUE(command.OnCmdMsg(ID_READ_CD, CN_COMMAND, nullptr, nullptr));
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, "There are no CD-ROM drives attached to your system.");
   EXPECT_EQ(host.messages[0].icon, 2);
