@@ -10,6 +10,7 @@
 #include "editing/ObjectEditor.h"
 #include "platform/system/Clipboard.h"
 #include "platform/window/Messages.h"
+#include "res/CommandIds.h"
 
 using layout::Ch;
 using layout::Count;
@@ -17,13 +18,13 @@ using layout::Count;
 namespace {
 
 // Commands the keyboard runs through the command handlers.
-constexpr UINT kCopyText = 57634;
-constexpr UINT kCutText = 57635;
-constexpr UINT kPasteText = 57637;
-constexpr UINT kCutObject = 33001;
-constexpr UINT kCopyObject = 33002;
-constexpr UINT kPasteObject = 33003;
-constexpr UINT kDeleteObject = 33004;
+constexpr UINT kCopyText = ID_EDIT_COPY;
+constexpr UINT kCutText = ID_EDIT_CUT;
+constexpr UINT kPasteText = ID_EDIT_PASTE;
+constexpr UINT kCutObject = ID_EDIT_CUT_OBJECT;
+constexpr UINT kCopyObject = ID_EDIT_COPY_OBJECT;
+constexpr UINT kPasteObject = ID_EDIT_PASTE_OBJECT;
+constexpr UINT kDeleteObject = ID_EDIT_DELETE_OBJECT;
 
 const char kSampleTrack[] = "1. \bTrack 1\b 0:01\b";
 

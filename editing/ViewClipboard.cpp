@@ -16,16 +16,9 @@
 #include "platform/image/xImage.h"
 #include "platform/system/Clipboard.h"
 #include "platform/window/Wnd.h"
+#include "res/CommandIds.h"
 
 namespace {
-
-constexpr UINT kCopyText = 57634;
-constexpr UINT kCutText = 57635;
-constexpr UINT kPasteText = 57637;
-constexpr UINT kCutObject = 33001;
-constexpr UINT kCopyObject = 33002;
-constexpr UINT kPasteObject = 33003;
-constexpr UINT kDeleteObject = 33004;
 
 UINT DesignFormat() {
   static const UINT id = RegisterClipboardFormat("Vinacle300");
@@ -79,13 +72,16 @@ bool DibToBmpFile(const std::vector<BYTE>& dib, std::vector<BYTE>& file) {
 
 BOOL CTavrel6View::RunEditCommand(UINT id) {
   switch (id) {
-    case kCopyText: OnEditCopyText(); return TRUE;
-    case kCutText: OnEditCutText(); return TRUE;
-    case kPasteText: OnEditPasteText(); return TRUE;
-    case kCutObject: OnEditCutObject(); return TRUE;
-    case kCopyObject: OnEditCopyObject(); return TRUE;
-    case kPasteObject: OnEditPasteObject(); return TRUE;
-    case kDeleteObject: OnEditDeleteObject(); return TRUE;
+    case ID_EDIT_COPY:
+    case ID_CONTEXT_COPY_TEXT: OnEditCopyText(); return TRUE;
+    case ID_EDIT_CUT:
+    case ID_CONTEXT_CUT_TEXT: OnEditCutText(); return TRUE;
+    case ID_EDIT_PASTE:
+    case ID_CONTEXT_PASTE_TEXT: OnEditPasteText(); return TRUE;
+    case ID_EDIT_CUT_OBJECT: OnEditCutObject(); return TRUE;
+    case ID_EDIT_COPY_OBJECT: OnEditCopyObject(); return TRUE;
+    case ID_EDIT_PASTE_OBJECT: OnEditPasteObject(); return TRUE;
+    case ID_EDIT_DELETE_OBJECT: OnEditDeleteObject(); return TRUE;
     default: return FALSE;
   }
 }

@@ -1,7 +1,11 @@
 #include "editing/ViewEditing.h"
 
+#include "editing/AppEditingHost.h"
+#include "shell/Tavrel6App.h"
+
 #include "platform/gdi/Gdi.h"
 #include "platform/window/Messages.h"
+#include "res/CommandIds.h"
 
 CViewEditing& EnsureEditing(CTavrel6View& view) {
   if (!view.m_pEditing) {
@@ -13,10 +17,21 @@ CViewEditing& EnsureEditing(CTavrel6View& view) {
 
 CObjectEditor& CTavrel6View::Editor() { return EnsureEditing(*this).editor; }
 
-CEditingHost& CTavrel6View::EditingHost() { return *EnsureEditing(*this).host; }
+CEditingHost& CTavrel6View::EditingHost() {
+  CViewEditing& e = EnsureEditing(*this);
+  // The application's own view answers to the running program.
+  if (!e.hostChosen && theApp.GetView() == this) {
+    e.appHost = std::make_unique<CAppEditingHost>(*this);
+    e.host = e.appHost.get();
+    e.hostChosen = true;
+    e.editor.m_bTrackTip = e.host->HelpTrack();
+  }
+  return *e.host;
+}
 
 void CTavrel6View::SetEditingHost(CEditingHost* host) {
   CViewEditing& e = EnsureEditing(*this);
+  e.hostChosen = true;
   e.host = host ? host : &e.defaultHost;
   e.editor.m_bTrackTip = e.host->HelpTrack();
 }
@@ -31,18 +46,20 @@ CCanvasInput* CTavrel6View::CanvasInput() {
 CViewInput::CViewInput(CTavrel6View& view) : m_view(view) {
   auto undo = [this] { m_view.OnEditUndo(); };
   auto redo = [this] { m_view.OnEditRedo(); };
-  MapCommand(editcmd::kUndo, undo);
-  MapCommand(editcmd::kToolUndo, undo);
-  MapCommand(editcmd::kRedo, redo);
-  MapCommand(editcmd::kToolRedo, redo);
-  for (UINT id : {57634u, 57635u, 57637u, 33001u, 33002u, 33003u, 33004u})
+  MapCommand(ID_EDIT_UNDO, undo);
+  MapCommand(ID_BAR_UNDO, undo);
+  MapCommand(ID_EDIT_REDO, redo);
+  MapCommand(ID_BAR_REDO, redo);
+  for (UINT id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_CONTEXT_COPY_TEXT, ID_CONTEXT_CUT_TEXT,
+                  ID_CONTEXT_PASTE_TEXT, ID_EDIT_CUT_OBJECT, ID_EDIT_COPY_OBJECT, ID_EDIT_PASTE_OBJECT,
+                  ID_EDIT_DELETE_OBJECT})
     MapCommand(id, [this, id] { m_view.RunEditCommand(id); });
   auto canUndo = [this](CCmdUI* ui) { ui->Enable(m_view.CanUndo()); };
   auto canRedo = [this](CCmdUI* ui) { ui->Enable(m_view.CanRedo()); };
-  MapUpdateUI(editcmd::kUndo, canUndo);
-  MapUpdateUI(editcmd::kToolUndo, canUndo);
-  MapUpdateUI(editcmd::kRedo, canRedo);
-  MapUpdateUI(editcmd::kToolRedo, canRedo);
+  MapUpdateUI(ID_EDIT_UNDO, canUndo);
+  MapUpdateUI(ID_BAR_UNDO, canUndo);
+  MapUpdateUI(ID_EDIT_REDO, canRedo);
+  MapUpdateUI(ID_BAR_REDO, canRedo);
 }
 
 BOOL CViewInput::OnSetCursor(CWnd*, UINT, UINT) { return m_view.OnSetCursor(); }

@@ -3,18 +3,12 @@
 // the canvas window hands its mouse, keys, timers and commands to.
 #pragma once
 
+#include <memory>
+
 #include "design/CanvasInput.h"
 #include "design/Tavrel6View.h"
 #include "editing/EditingHost.h"
 #include "editing/ObjectEditor.h"
-
-// Command ids the canvas input answers.
-namespace editcmd {
-constexpr UINT kUndo = 57643;
-constexpr UINT kRedo = 57644;
-constexpr UINT kToolUndo = 32998;
-constexpr UINT kToolRedo = 32999;
-}  // namespace editcmd
 
 class CViewUndoRecorder : public CUndoRecorder {
  public:
@@ -65,7 +59,9 @@ struct CViewEditing {
   CViewEditing(const CViewEditing&) = delete;
   CViewEditing& operator=(const CViewEditing&) = delete;
   CEditingHost defaultHost;
+  std::unique_ptr<CEditingHost> appHost;
   CEditingHost* host = &defaultHost;
+  bool hostChosen = false;
   CObjectEditor editor;
   CViewUndoRecorder recorder;
   CViewInput input;
