@@ -1,5 +1,6 @@
 #include "shell/DockPanel.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "design/Tavrel6View.h"
@@ -159,14 +160,34 @@ BOOL CSizingControlBar::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
 }
 
 void CSizingControlBar::OnLButtonDown(UINT, CPoint point) {
-  // No dragging off from the client area; only the close box reacts.
+  // No dragging off from the client area; the close box and the caption
+  // (the panel's gripper) react.
   CRect r;
   GetClientRect(&r);
-  if (m_bHasGripper && CloseBoxRect(r).PtInRect(point)) {
+  if (!m_bHasGripper) return;
+  if (CloseBoxRect(r).PtInRect(point)) {
     m_bClosePressed = 1;
     SetCapture();
     Invalidate();
+    return;
   }
+  if (CaptionRect(r).PtInRect(point)) {
+    m_bDragging = 1;
+    m_ptDragStart = point;
+    ClientToScreen(&m_ptDragStart);
+    SetCapture();
+  }
+}
+
+UINT CSizingControlBar::DockSideAt(CPoint p) const {
+  if (!m_pDockFrame) return 0;
+  CRect f;
+  m_pDockFrame->GetWindowRect(&f);
+  if (!f.PtInRect(p)) return 0;
+  constexpr int kZone = 60;
+  if ((m_dwDockStyle & CBRS_ALIGN_LEFT) && p.x < f.left + kZone) return AFX_IDW_DOCKBAR_LEFT;
+  if ((m_dwDockStyle & CBRS_ALIGN_RIGHT) && p.x >= f.right - kZone) return AFX_IDW_DOCKBAR_RIGHT;
+  return 0;
 }
 
 void CSizingControlBar::OnLButtonDblClk(UINT, CPoint) {}
@@ -174,6 +195,24 @@ void CSizingControlBar::OnLButtonDblClk(UINT, CPoint) {}
 void CSizingControlBar::OnMouseMove(UINT flags, CPoint point) { CDockingPanel::OnMouseMove(flags, point); }
 
 void CSizingControlBar::OnLButtonUp(UINT, CPoint point) {
+  if (m_bDragging) {
+    m_bDragging = 0;
+    if (GetCapture() == this) ReleaseCapture();
+    CPoint at = point;
+    ClientToScreen(&at);
+    const CSize moved(at.x - m_ptDragStart.x, at.y - m_ptDragStart.y);
+    if (!m_pDockFrame || (std::abs(moved.cx) <= 4 && std::abs(moved.cy) <= 4)) return;
+    CRect w;
+    GetWindowRect(&w);
+    const UINT side = DockSideAt(at);
+    if (IsFloating() && side) {
+      m_pDockFrame->DockControlBar(this, side);
+    } else if (IsFloating() || !side || side != GetDockBarID()) {
+      m_pDockFrame->FloatControlBar(this, CPoint(w.left + moved.cx, w.top + moved.cy));
+    }
+    m_pDockFrame->RecalcLayout(TRUE);
+    return;
+  }
   if (!m_bClosePressed) return;
   m_bClosePressed = 0;
   if (GetCapture() == this) ReleaseCapture();

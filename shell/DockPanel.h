@@ -45,6 +45,12 @@ class CSizingControlBar : public CDockingPanel {
  protected:
   void OnTrackingEnd(CPoint screenPoint) override;
   BYTE m_bClosePressed = 0;
+  // Dragging by the caption floats a docked panel, or docks a floating one
+  // again when it is let go at its side of the main window.
+  BYTE m_bDragging = 0;
+  CPoint m_ptDragStart;
+  // The side (AFX_IDW_DOCKBAR_*) a floating panel let go at point docks at; 0 for none.
+  UINT DockSideAt(CPoint screenPoint) const;
 };
 
 // The captioned panel the two panels derive from.

@@ -2,7 +2,9 @@
 // re-centred after a resize) and the drawing of the program's menus.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -342,6 +344,71 @@ TEST_F(MenuDrawTest, TheMenuBarIsPatternedToItsRightEnd) {
   const QRect help = bar->actionGeometry(bar->actions().last());
   EXPECT_TRUE(SameBlock(shot.convertToFormat(QImage::Format_RGB32), pattern,
                         QRect(help.right() + 10, 0, shot.width() - help.right() - 11, shot.height())));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DockPanelTest, DraggingTheCaptionFloatsThePanelAndLettingItGoAtItsSideDocksIt) {
+  CTextEditorBar& panel = frame.m_wndTextEditorBar;
+  CRect client;
+  panel.GetClientRect(&client);
+  const CPoint grip(client.left + 60, 12);
+  CRect frameRect;
+  frame.GetWindowRect(&frameRect);
+  // A short wobble changes nothing.
+  AfxCallWndProc(&panel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip.x, grip.y));
+  AfxCallWndProc(&panel, WM_LBUTTONUP, 0, MAKELPARAM(grip.x + 2, grip.y + 1));
+  EXPECT_EQ(panel.GetDockSideName(), "Left");
+  // Let go in the middle of the window: floating.
+  const CPoint middle(frameRect.CenterPoint().x, frameRect.CenterPoint().y);
+  CPoint rel = middle;
+  panel.ScreenToClient(&rel);
+  AfxCallWndProc(&panel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip.x, grip.y));
+  AfxCallWndProc(&panel, WM_LBUTTONUP, 0, MAKELPARAM(rel.x, rel.y));
+  EXPECT_EQ(panel.GetDockSideName(), "Float");
+  // Let go at the left edge of the main window: docked on the left again.
+  CWinApp::PumpMessages();
+  panel.GetClientRect(&client);
+  const CPoint edge(frameRect.left + 20, frameRect.CenterPoint().y);
+  rel = edge;
+  panel.ScreenToClient(&rel);
+  AfxCallWndProc(&panel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.left + 60, 12));
+  AfxCallWndProc(&panel, WM_LBUTTONUP, 0, MAKELPARAM(rel.x, rel.y));
+  EXPECT_EQ(panel.GetDockSideName(), "Left");
+  // "Images" docks only on the right: the left edge floats it.
+  CImageBar& images = frame.m_wndImageBar;
+  images.GetClientRect(&client);
+  rel = edge;
+  images.ScreenToClient(&rel);
+  AfxCallWndProc(&images, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.left + 60, 12));
+  AfxCallWndProc(&images, WM_LBUTTONUP, 0, MAKELPARAM(rel.x, rel.y));
+  EXPECT_EQ(images.GetDockSideName(), "Float");
+}
+
+TEST_F(DockPanelTest, TheFramesAcceleratorsBecomeCommandsWhereverTheFocusIs) {
+  struct Doc : CCmdTarget {
+    std::vector<UINT> got;
+    Doc() {
+      for (UINT id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_PRINT})
+        MapCommand(id, [this, id] { got.push_back(id); });
+    }
+  } doc;
+  frame.SetActiveDocument(&doc);
+  const std::pair<Qt::Key, const char*> keys[] = {
+      {Qt::Key_S, "\x13"}, {Qt::Key_N, "\x0e"}, {Qt::Key_O, "\x0f"}, {Qt::Key_P, "\x10"}};
+  for (const auto& [key, text] : keys) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier, text);
+    QCoreApplication::sendEvent(viewWnd.m_hWnd, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier, text);
+    QCoreApplication::sendEvent(viewWnd.m_hWnd, &release);
+  }
+  // A plain letter is no command.
+  QKeyEvent plain(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s");
+  QCoreApplication::sendEvent(viewWnd.m_hWnd, &plain);
+  EXPECT_EQ(doc.got, (std::vector<UINT>{ID_FILE_SAVE, ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_PRINT}));
+  frame.SetActiveDocument(nullptr);
 }
 
 }  // namespace
