@@ -1,0 +1,114 @@
+#include "shell/ThumbnailTileLabel.h"
+
+#include <cstdlib>
+
+#include "design/Tavrel6View.h"
+#include "platform/system/Guard.h"
+
+CString CViewThumbnailLabel::PartForThumbnail(BOOL leftButton) {
+  CTavrel6View& v = *m_pView;
+  CRichChild* item = v.GetSelectedItem();
+  if (!item) return CString();
+  const int centre = item->m_nLeft + item->m_nWidth / 2;
+  if (v.m_strPart == "Front Cover") {
+    CRichChild* front = v.FindItem("Front Cover");
+    if (front && front->m_nFolded && centre < front->m_nLeft + front->m_nWidth / 2 && v.FindItem("Front Cover (Inside)"))
+      return "Front Cover (Inside)";
+    return v.m_strPart;
+  }
+  if (leftButton && v.m_strPart == "Back Cover" && v.m_strCaseType == "DVD") {
+    CRichChild* left = v.FindItem("Left Tab");
+    CRichChild* right = v.FindItem("Right Tab");
+    if (left && right) {
+      const CPoint c(centre, item->m_nTop + item->m_nHeight / 2);
+      auto inside = [&](const CRichChild* t) {
+        return c.x >= t->m_nLeft && c.x < t->m_nLeft + t->m_nWidth && c.y >= t->m_nTop && c.y < t->m_nTop + t->m_nHeight;
+      };
+      if (inside(left)) return "Left Tab";
+      if (inside(right)) return "Right Tab";
+      const int toLeft = std::abs(c.x - (left->m_nLeft + left->m_nWidth));
+      const int toRight = std::abs(right->m_nLeft - c.x);
+      return toLeft < toRight ? "Left Tab" : "Right Tab";
+    }
+  }
+  return v.m_strPart;
+}
+
+void CViewThumbnailLabel::SelectPartForThumbnail(BOOL leftButton) {
+  const CString part = PartForThumbnail(leftButton);
+  if (part.IsEmpty()) return;
+  m_pView->SelectPart(part);
+  m_pView->Shell().UpdatePropertyBar();
+}
+
+BOOL CViewThumbnailLabel::AddPicture(const RECT& mils, const CString& path, BOOL background) {
+  if (!m_addImageItem) return FALSE;
+  CTavrel6View& v = *m_pView;
+  v.BeginUndoStep();
+  v.RecordUndoEntry("prevOrder", nullptr, "", "");
+  CRichChild* item = m_addImageItem(mils, path, background);
+  if (item) v.RecordUndoEntry("nextRich", item, "", "");
+  v.RecordUndoEntry("nextOrder", item, "", "");
+  v.EndUndoStep();
+  return item != nullptr;
+}
+
+BOOL CViewThumbnailLabel::DropImage(const CString& path, const RECT& clientRect) {
+  BOOL done = FALSE;
+  RunGuarded(490, [&] {
+    RECT mils = clientRect;
+    m_pView->ClientToMil(mils, TRUE);
+    done = AddPicture(mils, path, FALSE);
+  });
+  return done;
+}
+
+BOOL CViewThumbnailLabel::SetBackgroundImage(const CString& path) {
+  BOOL done = FALSE;
+  RunGuarded(490, [&] {
+    CRichChild* item = m_pView->GetSelectedItem();
+    if (!item) return;
+    RECT target{item->m_nLeft, item->m_nTop, item->m_nLeft + item->m_nWidth, item->m_nTop + item->m_nHeight};
+    // A folded front cover takes the picture on its outside half.
+    if (item->m_strName == "Front Cover" && item->m_nFolded) target.left += item->m_nWidth / 2;
+    done = AddPicture(target, path, TRUE);
+  });
+  return done;
+}
+
+BOOL CViewThumbnailLabel::RemoveBackground() {
+  BOOL done = FALSE;
+  RunGuarded(490, [&] {
+    CTavrel6View& v = *m_pView;
+    CRichChild* selected = v.GetSelectedItem();
+    if (!selected || !m_removeBackground) return;
+    CRichChild* part = v.FindItem(selected->m_strPart.IsEmpty() ? selected->m_strName : selected->m_strPart);
+    if (!part) part = selected;
+    // No step when the part has no background picture to take away.
+    bool any = false;
+    for (INT_PTR i = 0; i < v.m_items.GetSize(); ++i) {
+      const CRichChild* it = v.GetItem(i);
+      if (it && it->m_strKind == "Image" && it->m_nBackground && it->m_strPart == part->m_strName) any = true;
+    }
+    if (!any) return;
+    v.BeginUndoStep();
+    v.RecordUndoEntry("prevOrder", part, "", "");
+    v.RecordUndoEntry("prevColor", part, "", "");
+    m_removeBackground(part);
+    v.RecordUndoEntry("nextColor", part, "", "");
+    v.RecordUndoEntry("nextOrder", part, "", "");
+    v.EndUndoStep();
+    done = TRUE;
+  });
+  return done;
+}
+
+BOOL CViewThumbnailLabel::TakeImageTip() {
+  if (!m_bShowImageTip) return FALSE;
+  m_bShowImageTip = 0;
+  return TRUE;
+}
+
+void CViewThumbnailLabel::ImageTipShown(BOOL ticked) {
+  if (ticked && m_pHelpImage) *m_pHelpImage = 0;
+}

@@ -1,0 +1,45 @@
+// The design view's side of the thumbnails: which label part a press on a
+// thumbnail selects, and the picture operations as undo steps. Making the
+// image item and removing a part's background are the view's own
+// operations; until the view offers them they come in through the two
+// function seams below, and without them nothing changes.
+#pragma once
+
+#include <functional>
+
+#include "shell/ThumbnailTile.h"
+
+class CTavrel6View;
+class CRichChild;
+
+class CViewThumbnailLabel : public CThumbnailLabel {
+ public:
+  explicit CViewThumbnailLabel(CTavrel6View* view) : m_pView(view) {}
+
+  // A new image item for the picture in a rectangle of thousandths of an
+  // inch on the current page, as background or not; null when none was made.
+  std::function<CRichChild*(const RECT& mils, const CString& path, BOOL background)> m_addImageItem;
+  // Removes the background picture of a part and resets its fill.
+  std::function<void(CRichChild* part)> m_removeBackground;
+  // The settings' "show the image tip" flag, cleared when its box is ticked.
+  BYTE* m_pHelpImage = nullptr;
+  // The view's one-time image-tip flag (copied from the setting).
+  BYTE m_bShowImageTip = 0;
+  // The source of the Copy Image command.
+  CString m_strMenuImagePath;
+
+  // The part a press selects in place of the selected item ("" for none).
+  CString PartForThumbnail(BOOL leftButton);
+
+  void SelectPartForThumbnail(BOOL leftButton) override;
+  BOOL SetBackgroundImage(const CString& path) override;
+  BOOL RemoveBackground() override;
+  BOOL DropImage(const CString& path, const RECT& clientRect) override;
+  void SetMenuImagePath(const CString& path) override { m_strMenuImagePath = path; }
+  BOOL TakeImageTip() override;
+  void ImageTipShown(BOOL ticked) override;
+
+ private:
+  BOOL AddPicture(const RECT& mils, const CString& path, BOOL background);
+  CTavrel6View* m_pView;
+};
