@@ -1,0 +1,270 @@
+// The label alignment wizard on the offscreen platform: typing lengths in
+// inches and millimetres, the clamps (the hole always inside the disc,
+// positions never below 0), paper and page changes, and templates saved in
+// both units and read back from labels.ini.
+#include <climits>
+
+#include "TemplateSupport.h"
+#include "print/AlignWizardDlg.h"
+#include "print/LabelPreview.h"
+#include "print/ToggleButton.h"
+
+using namespace templatetest;
+
+namespace {
+
+int RunWizard(TemplateFixture& fx, int index, BOOL bNew, BYTE part,
+              const std::function<void(CAlignWizardDlg&)>& act) {
+  CAlignWizardDlg dlg(index, bNew, part, nullptr, &fx.view, &fx.settings);
+  return RunModal<CAlignWizardDlg>(dlg, act);
+}
+
+// Types text into an edit box of the wizard and leaves it.
+void Type(CAlignWizardDlg& d, int id, const char* text) {
+  CWnd* edit = d.GetDlgItem(id);
+  ASSERT_TRUE(edit);
+  edit->SetWindowText(text);
+  d.CommitEdit(edit);
+}
+
+}  // namespace
+
+TEST(AlignWizard, ParsingLengths) {
+  struct Case {
+    const char* text;
+    int mils;
+  };
+  for (const Case& c : {Case{"1.5 ''", 1500}, Case{"2.34567", 2345}, Case{"6", 6000}, Case{"0.5", 500},
+                        Case{"-1.5", 1500}, Case{"-2", -2000}, Case{"", 0}, Case{"1.x5", 1050},
+                        Case{"99999999999999999999", INT_MAX}, Case{"99999999999999.5", INT_MAX}})
+    EXPECT_EQ(CAlignWizardDlg::ParseInches(c.text), c.mils) << c.text;
+  EXPECT_EQ(CAlignWizardDlg::MillimetresToMils(12.34), 485);
+  EXPECT_EQ(CAlignWizardDlg::MillimetresToMils(1e30), INT_MAX);
+  EXPECT_FLOAT_EQ(StrToFloat("12.5 mm"), 12.5f);
+  EXPECT_FLOAT_EQ(StrToFloat("mm"), 0.0f);
+  EXPECT_STREQ(CAlignWizardDlg::FormatLength(1062, TRUE), "1.062 ''");
+  EXPECT_STREQ(CAlignWizardDlg::FormatLength(485, FALSE), "12.3 mm");
+}
+
+// Diameters: the outer within 1062-5000, the inner within 562 and the outer
+// less 500, also after the outer shrinks.
+TEST(AlignWizard, DiameterClamps) {
+  TemplateFixture fx;
+  struct Step {
+    int id;
+    const char* text;
+    int outer, inner;
+    const char* shown;
+  };
+  std::vector<Step> steps = {
+      {1183, "0.5", 1062, 562, "1.062 ''"},     // too small: the hole follows
+      {1183, "6", 5000, 562, "5.000 ''"},       // too large, the hole stays
+      {1184, "4.5", 5000, 4500, "4.500 ''"},
+      {1183, "2", 2000, 1500, "2.000 ''"},      // the hole shrinks with the disc
+      {1183, "2.4", 2400, 1500, "2.400 ''"},
+      {1184, "2", 2400, 1900, "1.900 ''"},
+      {1184, "0.1", 2400, 562, "0.562 ''"},
+  };
+  RunWizard(fx, 0, FALSE, 1, [&](CAlignWizardDlg& d) {
+    for (const Step& s : steps) {
+      Type(d, s.id, s.text);
+      EXPECT_EQ(d.Copy()->m_nWidth1, s.outer) << s.text;
+      EXPECT_EQ(d.Copy()->m_nWidth2, s.outer);
+      EXPECT_EQ(d.Copy()->m_nHeight1, s.inner) << s.text;
+      EXPECT_EQ(d.Copy()->m_nHeight2, s.inner);
+      EXPECT_STREQ(d.GetDlgItem(s.id)->GetWindowText(), s.shown) << s.text;
+    }
+    d.EndDialog(IDCANCEL);
+  });
+}
+
+TEST(AlignWizard, PositionClamps) {
+  TemplateFixture fx;
+  RunWizard(fx, 1, FALSE, 1, [&](CAlignWizardDlg& d) {
+    CLabelDim& c = *d.Copy();
+    Type(d, 1185, "20");  // past the right edge: ends at the edge
+    EXPECT_EQ(c.m_nLeft1, c.m_nPage1Width - c.m_nWidth1);
+    Type(d, 1186, "-1");
+    EXPECT_EQ(c.m_nTop1, 0);
+    // A part wider than its sheet starts at the edge instead of before it.
+    c.m_nWidth1 = c.m_nPage1Width + 1000;
+    Type(d, 1185, "3");
+    EXPECT_EQ(c.m_nLeft1, 0);
+    d.EndDialog(IDCANCEL);
+  });
+}
+
+TEST(AlignWizard, MillimetresTypedAndStepped) {
+  TemplateFixture fx;
+  fx.settings.m_strUnits = "Millimeters";
+  RunWizard(fx, 0, FALSE, 1, [&](CAlignWizardDlg& d) {
+    Type(d, 1185, "12.34");
+    EXPECT_EQ(d.Copy()->m_nLeft1, 485);
+    EXPECT_STREQ(d.GetDlgItem(1185)->GetWindowText(), "12.3 mm");
+    d.OnDelta(1185, TRUE);
+    EXPECT_EQ(d.Copy()->m_nLeft1, CAlignWizardDlg::MillimetresToMils(12.4f));
+    Type(d, 1183, "10");  // below the smallest disc: shown as the clamped value
+    EXPECT_EQ(d.Copy()->m_nWidth1, 1062);
+    EXPECT_STREQ(d.GetDlgItem(1183)->GetWindowText(), "27.0 mm");
+    d.EndDialog(IDCANCEL);
+  });
+  fx.settings.m_strUnits = "Inches";
+  RunWizard(fx, 0, FALSE, 1, [&](CAlignWizardDlg& d) {
+    const int before = d.Copy()->m_nWidth1;
+    d.OnDelta(1183, FALSE);
+    EXPECT_EQ(d.Copy()->m_nWidth1, before - 10);
+    EXPECT_EQ(d.Copy()->m_nWidth2, before - 10);
+    d.EndDialog(IDCANCEL);
+  });
+}
+
+// The disc printer page and back restores both discs' paper positions; on
+// the printer page the disc 1 boxes edit its paper position.
+TEST(AlignWizard, DiscPrinterPageAndBack) {
+  TemplateFixture fx;
+  RunWizard(fx, 0, FALSE, 1, [&](CAlignWizardDlg& d) {
+    CLabelDim& c = *d.Copy();
+    const CPoint disc1(c.m_nLeft1, c.m_nTop1), disc2(c.m_nLeft2, c.m_nTop2);
+    d.m_cbPaper.SetCurSel(2);
+    d.OnSelchangePaperSize();
+    EXPECT_EQ(c.m_nPage1Width, 5500);
+    EXPECT_EQ(c.m_nLeft1, (5500 - c.m_nWidth1) / 2);
+    EXPECT_FALSE(d.GetDlgItem(1187)->IsWindowVisible());
+    Type(d, 1185, "9");  // against the paper sheet's 8500
+    EXPECT_EQ(c.m_rcSaved[0].left, 8500 - c.m_nWidth1);
+    EXPECT_EQ(c.m_nLeft1, (5500 - c.m_nWidth1) / 2) << "disc 1 stays centred on the printer page";
+    d.m_cbPaper.SetCurSel(0);
+    d.OnSelchangePaperSize();
+    EXPECT_EQ(c.m_nPage1Width, 8500);
+    EXPECT_EQ(c.m_nLeft1, 8500 - c.m_nWidth1);
+    EXPECT_EQ(c.m_nTop1, disc1.y);
+    EXPECT_EQ(CPoint(c.m_nLeft2, c.m_nTop2), disc2);
+    d.EndDialog(IDCANCEL);
+  });
+}
+
+// Two pages fold and double the front cover; one page unfolds it again.
+TEST(AlignWizard, PagesOfAJewelCase) {
+  TemplateFixture fx;
+  RunWizard(fx, 1, FALSE, 1, [&](CAlignWizardDlg& d) {
+    CLabelDim& c = *d.Copy();
+    d.m_cbPages.SetCurSel(0);
+    d.OnSelchangePages();
+    EXPECT_EQ(c.m_nSheet2, 2);
+    EXPECT_EQ(c.m_bFolded, 0) << "a portrait sheet unfolds the front";
+    const int single = c.m_nWidth1;
+    d.m_cbPages.SetCurSel(1);
+    d.OnSelchangePages();
+    EXPECT_EQ(c.m_nSheet2, 3);
+    EXPECT_EQ(c.m_bFolded, 1);
+    EXPECT_EQ(c.m_nWidth1, 2 * single);
+    EXPECT_EQ(c.m_nPage2Width, 8500) << "Letter in inches";
+    EXPECT_TRUE(d.m_toggle.IsWindowVisible());
+    d.EndDialog(IDCANCEL);
+  });
+}
+
+TEST(AlignWizard, NewNames) {
+  TemplateFixture fx;
+  fx.AddCopy(1, "Custom Jewel Case 2");
+  fx.AddCopy(1, "Custom Jewel Case 7");
+  CString name;
+  RunWizard(fx, 1, TRUE, 1, [&](CAlignWizardDlg& d) {
+    name = d.Copy()->m_strName;
+    EXPECT_STREQ(d.MakeNewName(0), "Custom Disc Label 1");
+    d.EndDialog(IDCANCEL);
+  });
+  EXPECT_STREQ(name, "Custom Jewel Case 8");
+}
+
+// New templates made in inches (Letter second sheet) and in millimetres (A4
+// second sheet) are appended, written to labels.ini and read back; Cancel
+// changes nothing.
+TEST(AlignWizard, TemplatesInBothUnitsReadBack) {
+  TemplateFixture fx;
+  const int count = static_cast<int>(fx.view.m_templates.GetSize());
+  EXPECT_EQ(RunWizard(fx, 1, TRUE, 1,
+                      [&](CAlignWizardDlg& d) {
+                        d.m_cbPages.SetCurSel(0);
+                        d.OnSelchangePages();
+                        d.m_cbPages.SetCurSel(1);
+                        d.OnSelchangePages();
+                        Type(d, 1185, "0.75");
+                        Type(d, 1071, "Inch Jewel");
+                        d.OnOK();
+                      }),
+            IDOK);
+  fx.settings.m_strUnits = "Millimeters";
+  EXPECT_EQ(RunWizard(fx, 1, TRUE, 1,
+                      [&](CAlignWizardDlg& d) {
+                        d.m_cbPages.SetCurSel(0);
+                        d.OnSelchangePages();
+                        d.m_cbPages.SetCurSel(1);
+                        d.OnSelchangePages();
+                        Type(d, 1185, "19.1");
+                        Type(d, 1071, "Millimetre Jewel");
+                        d.OnOK();
+                      }),
+            IDOK);
+  EXPECT_EQ(RunWizard(fx, 0, FALSE, 1,
+                      [&](CAlignWizardDlg& d) {
+                        Type(d, 1183, "3");
+                        d.OnCancel();
+                      }),
+            IDCANCEL);
+  const std::vector<CLabelDim> stored = fx.ReadBack();
+  ASSERT_EQ(static_cast<int>(stored.size()), count + 2);
+  const CLabelDim& inch = stored[count];
+  const CLabelDim& mm = stored[count + 1];
+  EXPECT_STREQ(inch.m_strName, "Inch Jewel");
+  EXPECT_EQ(inch.m_nLeft1, 750);
+  EXPECT_EQ(inch.m_nSheet2, 3);
+  EXPECT_EQ(inch.m_nPage2Width, 8500);
+  EXPECT_EQ(inch.m_nPage2Height, 11000);
+  EXPECT_STREQ(mm.m_strName, "Millimetre Jewel");
+  EXPECT_EQ(mm.m_nLeft1, CAlignWizardDlg::MillimetresToMils(19.1f));
+  EXPECT_EQ(mm.m_nPage2Width, 8268);
+  EXPECT_EQ(mm.m_nPage2Height, 11693);
+  EXPECT_EQ(stored[0].m_nWidth1, fx.At(0)->m_nWidth1) << "Cancel left the disc template";
+  EXPECT_NE(stored[0].m_nWidth1, 3000);
+}
+
+// Saving the current template applies it to the design again.
+TEST(AlignWizard, SavingTheCurrentTemplate) {
+  TemplateFixture fx;
+  RunWizard(fx, fx.view.m_nDiscTemplate, FALSE, 1, [&](CAlignWizardDlg& d) {
+    Type(d, 1183, "4.5");
+    d.OnOK();
+  });
+  EXPECT_EQ(fx.At(fx.view.m_nDiscTemplate)->m_nWidth1, 4500);
+  EXPECT_EQ(fx.view.FindItem("Disc 1")->m_nWidth, 4500);
+}
+
+TEST(ToggleButton, HalvesSplitAt64) {
+  EXPECT_EQ(CToggleButton::StateAt(63, 0), 1);
+  EXPECT_EQ(CToggleButton::StateAt(64, 0), 0);
+  EXPECT_EQ(CToggleButton::StateAt(64, 1), 1);
+  EXPECT_EQ(CToggleButton::StateAt(63, 1), 0);
+}
+
+TEST(LabelPreview, PlacesTheSheet) {
+  CLabelDim landscape;
+  landscape.m_nKind = CLabelDim::kindJewel;
+  landscape.m_nSheet1 = 2;
+  landscape.m_nSheet2 = 3;
+  landscape.m_nPage1Width = 11000;
+  landscape.m_nPage1Height = 8500;
+  // Wide: the width from 87 to 20 short of the right edge, centred below 80.
+  CRect r = CLabelPreview::PlaceIn(landscape, 1, 1000, 900);
+  EXPECT_EQ(r.left, 87);
+  EXPECT_EQ(r.right, 980);
+  EXPECT_EQ(r.Height(), (1000 - 107) * 8500 / 11000);
+  // Low: the height from the top edge (120 with the toggle) to 10 above the bottom.
+  r = CLabelPreview::PlaceIn(landscape, 1, 1600, 500);
+  EXPECT_EQ(r.top, 120);
+  EXPECT_EQ(r.bottom, 490);
+  EXPECT_EQ(r.left, (1600 - r.Width()) / 2);
+  // A sheet of no size places nothing instead of dividing by zero.
+  CLabelDim empty;
+  EXPECT_TRUE(CLabelPreview::PlaceIn(empty, 1, 800, 600).IsRectEmpty());
+}
