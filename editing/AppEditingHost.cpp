@@ -4,6 +4,7 @@
 #include "design/Tavrel6Doc.h"
 #include "design/Tavrel6View.h"
 #include "editing/ObjectEditor.h"
+#include "shell/AppDesignHost.h"
 #include "shell/MainFrame.h"
 #include "shell/Tavrel6App.h"
 #include "platform/window/Cursor.h"
@@ -26,9 +27,14 @@ struct CAppEditingHost::CEditState : CEditCommandState {
 
 CAppEditingHost::CAppEditingHost(CTavrel6View& view) : m_view(view), m_pState(new CEditState(view)) {
   if (CMainFrame* frame = Frame()) frame->SetEditCommandState(m_pState);
+  // A design read brings its linked items up to date.
+  if (CAppDesignHost* design = theApp.GetDesignHost())
+    if (!design->m_refreshLinkedText)
+      design->m_refreshLinkedText = [&view] { view.Editor().RefreshLinkedText(nullptr, FALSE); };
 }
 
 CAppEditingHost::~CAppEditingHost() {
+  if (CAppDesignHost* design = theApp.GetDesignHost()) design->m_refreshLinkedText = nullptr;
   if (CMainFrame* frame = Frame())
     if (frame->GetEditCommandState() == m_pState) frame->SetEditCommandState(nullptr);
   delete m_pState;

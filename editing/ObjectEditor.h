@@ -85,6 +85,12 @@ class CObjectEditor {
   // Deletes the background picture of a region and makes its fills white.
   void RemoveBackground(CRichChild* region, BOOL bRedraw);
 
+  // ---- Linked texts ----
+  void SetLinkText(int bLink, BOOL bRedraw);
+  // Copies field texts into linked items (null: every item); with
+  // bTimeOnly only the "Time" texts and the track lists.
+  void RefreshLinkedText(CRichChild* item, BOOL bTimeOnly);
+
   // ---- Extending by keyboard, renumbering, table frame, tip ----
   void ExtendSelectionByKey(CRichChild* item, UINT key);
   void RenumberTracks(CRichChild* item);

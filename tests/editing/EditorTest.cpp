@@ -285,3 +285,75 @@ TEST(TrackList, DeletingTheLastTrackLeavesTheSampleTrackAndTheTipOnce) {
   f.Press(VK_DELETE);
   EXPECT_FALSE(f.editing.TimerRunning(TIMER_TRACK_TIP));
 }
+
+TEST(LinkedText, RefreshCopiesTheFieldAndKeepsTheFormats) {
+  CanvasFixture f;
+  CRichChild* genre = f.Add("Text", "Front Cover", "Rock\b", 500, 500, 3000, 600, 200);
+  genre->m_strName = "Genre(1)";
+  genre->m_bLinkText = 1;
+  genre->m_arColors[2] = new COLORREF(RGB(0, 0, 255));
+  f.view.SetFieldText("Genre", "Rock and Roll\b", FALSE);
+  f.view.BeginUndoStep();
+  f.view.Editor().RefreshLinkedText(nullptr, FALSE);
+  f.view.EndUndoStep();
+  EXPECT_EQ(genre->GetText(), CString("Rock and Roll\b"));
+  ASSERT_EQ(genre->m_arColors.GetSize(), 14);
+  EXPECT_EQ(*static_cast<COLORREF*>(genre->m_arColors[2]), RGB(0, 0, 255));
+  EXPECT_EQ(genre->m_arColors[5], nullptr);  // the last run goes on
+  // A second refresh finds nothing to do and records nothing.
+  f.view.BeginUndoStep();
+  f.view.Editor().RefreshLinkedText(nullptr, FALSE);
+  f.view.EndUndoStep();
+  EXPECT_TRUE(static_cast<CUndoStep*>(f.view.m_undoSteps[1])->m_prevItems.IsEmpty());
+  f.view.OnEditUndo();
+  f.view.OnEditUndo();
+  EXPECT_EQ(genre->GetText(), CString("Rock\b"));
+  // An empty field leaves the item as it is.
+  f.view.SetFieldText("Genre", "", FALSE);
+  f.view.Editor().RefreshLinkedText(nullptr, FALSE);
+  EXPECT_EQ(genre->GetText(), CString("Rock\b"));
+}
+
+TEST(LinkedText, ATrackListTakesItsFirstTracksFormatsOnEveryTrack) {
+  CanvasFixture f;
+  CRichChild* tracks = f.Add("Track", "Front Cover", layouttest::Tracks(1), 500, 500, 5000, 3000, 200);
+  tracks->m_bLinkText = 1;
+  const int title = 4;  // "1. \b" then the title
+  auto* bold = new LOGFONT(layouttest::Font(200));
+  bold->lfWeight = 700;
+  tracks->m_arFonts[title] = bold;
+  tracks->m_arColors[title] = new COLORREF(RGB(255, 0, 0));
+  tracks->m_arColors[7] = new COLORREF(RGB(0, 0, 0));  // the time cell
+  const std::string three = layouttest::Tracks(3);
+  f.view.SetFieldText("Track List", three.c_str(), FALSE);
+  f.view.Editor().RefreshLinkedText(nullptr, TRUE);
+  ASSERT_EQ(tracks->GetText(), CString(three.c_str()));
+  const CObjectEditor& editor = f.view.Editor();
+  for (int r = 0; r < 3; ++r) {
+    const CTrackCells row = f.view.Editor().Row(tracks, r);
+    const LOGFONT* font = editor.GetFontAt(tracks, row.titleStart + 1);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->lfWeight, 700) << r;
+    EXPECT_EQ(*editor.GetColorAt(tracks, row.titleStart + 1), RGB(255, 0, 0)) << r;
+    EXPECT_EQ(editor.GetFontAt(tracks, row.numberStart)->lfWeight, 400) << r;
+    EXPECT_EQ(*editor.GetColorAt(tracks, row.timeStart), RGB(0, 0, 0)) << r;
+  }
+}
+
+TEST(LinkedText, LinkingFillsTheItemAndSelectsItsTwinsUnlinkingKeepsTheText) {
+  CanvasFixture f;
+  CRichChild* a = f.Add("Text", "Front Cover", "Old\b", 500, 500, 3000, 600, 200);
+  a->m_strName = "Artist(2)";
+  CRichChild* b = f.Add("Text", "Front Cover", "The Band\b", 500, 1500, 3000, 600, 200);
+  b->m_strName = "Artist";
+  b->m_bLinkText = 1;
+  f.view.SetFieldText("Artist", "The Band\b", FALSE);
+  f.view.SelectItem("Artist(2)", FALSE);
+  f.view.Editor().SetLinkText(1, FALSE);
+  EXPECT_EQ(a->GetText(), CString("The Band\b"));
+  EXPECT_EQ(f.view.m_selection.GetSize(), 2);
+  f.view.Editor().SetLinkText(0, FALSE);
+  EXPECT_EQ(a->m_bLinkText, 0);
+  EXPECT_EQ(a->GetText(), CString("The Band\b"));
+  EXPECT_EQ(f.view.m_selection.GetSize(), 1);
+}
