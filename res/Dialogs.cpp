@@ -8,6 +8,7 @@
 #include "res/DiscIds.h"
 #include "res/Resources.h"
 #include "res/ExportIds.h"
+#include "res/AppIds.h"
 
 namespace {
 
@@ -42,5 +43,6 @@ void RegisterProgramResources() {
   RegisterExportDialogs();
   RegisterPrintDialogs();
   RegisterDiscDialogs();
+  RegisterAppDialogs();
   SetBitmapResourceLoader(&LoadProgramBitmap);
 }

@@ -2,6 +2,7 @@
 
 #include "controls/MessageDlg.h"
 #include "design/Tavrel6View.h"
+#include "print/NewDocumentDlg.h"
 #include "shell/Tavrel6App.h"
 
 CString CAppDesignHost::DataFolder() { return theApp.m_strFolders[CTavrel6App::kData]; }
@@ -25,9 +26,8 @@ int& CAppDesignHost::DiscPosition() {
 
 int CAppDesignHost::RunNewDocumentDialog() {
   if (m_runNewDocumentDialog) return m_runNewDocumentDialog();
-  // Until the New Document dialog is there: its default choice, a single
-  // jewel case from the default design.
-  return 11;
+  CNewDocDlg dlg;
+  return static_cast<int>(dlg.DoModal());
 }
 
 int CAppDesignHost::ShowMessage(const CString& text, int icon, const CString& buttons) {

@@ -2,6 +2,7 @@
 #include "shell/Tavrel6App.h"
 
 int main(int argc, char** argv) {
-  (void)&theApp;
+  // Touching the application object links it in from the program's library.
+  theApp.m_nCmdShow = SW_SHOWNORMAL;
   return AfxWinMain(argc, argv);
 }

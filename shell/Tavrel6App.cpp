@@ -9,7 +9,16 @@
 #include "platform/system/KnownFolders.h"
 #include "print/PrinterRecords.h"
 #include "res/Resources.h"
+#include "platform/system/Clipboard.h"
+#include "platform/window/FrameWnd.h"
+#include "print/PrintCommands.h"
+#include "res/CommandIds.h"
+#include "shell/AboutDlg.h"
 #include "shell/AppDesignHost.h"
+#include "shell/AppEditingHost.h"
+#include "shell/CanvasWnd.h"
+#include "shell/MainFrame.h"
+#include "shell/SplashWnd.h"
 #include "shell/SettingsStore.h"
 
 CTavrel6App theApp;
@@ -42,26 +51,142 @@ void CTavrel6App::FreePatterns() {
 }
 
 BOOL CTavrel6App::InitInstance() {
-  // The steps of the start-up that the shared windows need; the main frame
-  // and the document come with the application shell.
-  RegisterProgramResources();
-  LoadImageLists();
-  SetRegistryKey("Vinacle");
-  SetHelpFilePath();
-  CreateUIFonts();
-  return FALSE;
+  BOOL started = FALSE;
+  RunGuarded(279, [&] {
+    RegisterProgramResources();
+    // The installed printers are listed before anything else.
+    if (!m_pPrinterRecords) m_pPrinterRecords = std::make_unique<CPrinterRecords>();
+    DetectWindowsVersion();
+    LoadImageLists();
+    m_pSplash = std::make_unique<CSplashDlg>();
+    if (m_pSplash->Create(CSplashDlg::kTemplateId, nullptr)) m_pSplash->ShowWindow(SW_SHOW);
+    SetRegistryKey("Vinacle");
+    // No control containment, graphics kit, sockets start or 3-D controls
+    // to enable here.
+    InitFolders();
+    SetHelpFilePath();
+    CreateUIFonts();
+    m_recentFiles.ReadList(Profile());
+    LoadSettings();
+    BuildColorTables();
+    CreateDocTemplate();
+    CCommandLineInfo cmdInfo;
+    cmdInfo.m_bShowSplash = FALSE;
+    cmdInfo.ParseCommandLine(m_arArgs);
+    m_strCommandLineFile = cmdInfo.m_strFileName;
+    // Whatever the command line asked, an empty design is made first.
+    cmdInfo.m_nShellCommand = CCommandLineInfo::FileNew;
+    if (!m_pDocTemplate->OpenDocumentFile(nullptr)) return;
+    m_cfDesign = RegisterClipboardFormat("Vinacle300");
+    InitPrinters();
+    RegisterCommandHandlers();
+    if (CTavrel6View* view = GetView()) view->InitAtStartup();
+    if (m_settings.m_bFirstRun) {
+      m_settings.m_bFirstRun = 0;
+      m_settings.m_bHelpCDPrinter = 1;
+      const CTavrel6View* view = GetView();
+      const CLabelDim* disc = view ? view->GetTemplate(view->m_nDiscTemplate) : nullptr;
+      m_settings.m_bPrintOnCD = disc && disc->m_nPage1Height == 5500 ? 1 : 0;
+    }
+    started = TRUE;
+  });
+  return started;
+}
+
+void CTavrel6App::CreateDocTemplate() {
+  CSingleDocTemplate::Factory f;
+  f.createDocument = [this]() -> CDocument* {
+    CreateDocumentAndView();
+    return m_pDocument.get();
+  };
+  f.createFrame = [this](CDocument* doc) -> CWnd* { return CreateMainFrame(doc); };
+  f.initialUpdate = [this](CDocument*, CWnd*) {
+    if (m_pView) m_pView->OnInitialUpdate();
+    if (m_pMainFrame) m_pMainFrame->ActivateFrame(m_nCmdShow);
+  };
+  m_pDocTemplate = std::make_unique<CSingleDocTemplate>(IDR_MAIN_MENU, f);
+}
+
+CWnd* CTavrel6App::CreateMainFrame(CDocument* doc) {
+  auto frame = std::make_unique<CMainFrame>();
+  frame->SetPlacementStore(&m_settings.m_wndPlacement);
+  frame->SetDesignView(m_pView.get());
+  if (!frame->LoadFrame(IDR_MAIN_MENU)) return nullptr;
+  m_pCanvas = std::make_unique<CCanvasWnd>(*m_pView);
+  if (!m_pCanvas->CreateCanvas(frame.get())) {
+    frame->DestroyWindow();
+    return nullptr;
+  }
+  m_pEditingHost = std::make_unique<CAppEditingHost>();
+  m_pEditingHost->SetCanvas(m_pCanvas.get());
+  m_pView->SetEditingHost(m_pEditingHost.get());
+  frame->SetViewWindow(m_pCanvas.get());
+  frame->SetActiveDocument(doc);
+  frame->SetCloseHook([this] { return m_pDocument ? m_pDocument->SaveModified() : TRUE; });
+  CMainFrame* f = frame.get();
+  m_pMainFrame = std::move(frame);
+  m_pMainWnd = f;
+  if (m_pDesignHost) m_pDesignHost->m_updateViewToolBar = [f] { f->UpdateViewToolBar(); };
+  m_frame.checkSnapToGrid = [f](BOOL on) { f->CheckSnapToGrid(on); };
+  m_frame.checkShowGrid = [f](BOOL on) { f->CheckShowGrid(on); };
+  m_frame.showWithPlacement = [f](const WINDOWPLACEMENT& wp) { f->ShowWithPlacement(wp); };
+  m_frame.showCheckedToolbars = [f] {
+    CMenu* menu = f->GetMenu();
+    CMenu* bars = menu ? menu->GetSubMenu(2) : nullptr;
+    if (!bars) return;
+    if (bars->GetMenuState(ID_TOOLBARS_COLOR, MF_BYCOMMAND) & MF_CHECKED) f->ShowControlBar(&f->m_wndColorBar, TRUE, FALSE);
+    if (bars->GetMenuState(ID_TOOLBARS_MAIN, MF_BYCOMMAND) & MF_CHECKED) f->ShowControlBar(&f->m_wndMainBar, TRUE, FALSE);
+  };
+  m_frame.isSplashVisible = [this] { return m_pSplash && m_pSplash->GetSafeHwnd() && m_pSplash->IsWindowVisible(); };
+  m_frame.destroySplash = [this] {
+    if (m_pSplash && m_pSplash->GetSafeHwnd()) m_pSplash->DestroyWindow();
+  };
+  m_frame.workArea = [] { return AfxGetWorkArea(); };
+  return f;
+}
+
+void CTavrel6App::RegisterCommandHandlers() {
+  MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+  MapCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, [this](UINT id) {
+    const CString path = m_recentFiles[static_cast<int>(id - ID_FILE_MRU_FILE1)];
+    if (!path.IsEmpty()) OpenDocumentFile(path);
+  });
+  MapUpdateUIRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, [this](CCmdUI* ui) {
+    const int index = static_cast<int>(ui->m_nID - ID_FILE_MRU_FILE1);
+    if (index == 0 && m_recentFiles.GetCount() == 0) {
+      ui->SetText("Recent File");
+      ui->Enable(FALSE);
+      return;
+    }
+    ui->SetText(m_recentFiles.GetDisplayName(index));
+    ui->Enable(index < m_recentFiles.GetCount());
+  });
+  // The areas' command handlers.
+  CPrintContext& print = PrintContext();
+  print.pView = m_pView.get();
+  print.pSettings = &m_settings;
+  print.pPrinters = m_pPrinterRecords.get();
+  print.pMainWnd = m_pMainWnd;
+  if (!m_pPrintCommands) m_pPrintCommands = std::make_unique<CPrintCommands>(print);
+  AddCommandHandler(m_pPrintCommands.get());
 }
 
 int CTavrel6App::ExitInstance() {
   int result = 0;
   RunGuarded(922, [&] {
     SyncDiscPosition();
+    m_pSplash.reset();
     StoreSettingsFile();
     SerializePrintDrivers(TRUE);
     if (!m_strRegistryKey.IsEmpty()) m_recentFiles.WriteList(Profile());
     if (m_pPrinterRecords) m_pPrinterRecords->FreePrintDrivers();
     result = CWinApp::ExitInstance();
   });
+  // The windows are gone by now; their objects go while the toolkit is up.
+  m_commandHandlers.clear();
+  m_pCanvas.reset();
+  m_pMainFrame.reset();
+  DestroyDocumentAndView();
   FreeSharedResources();
   return result;
 }
@@ -111,6 +236,7 @@ BOOL CTavrel6App::StoreSettingsFile() {
 }
 
 void CTavrel6App::SyncDiscPosition() {
+  if (m_pPrintOnCDProxy) m_settings.m_bPrintOnCD = *m_pPrintOnCDProxy ? 1 : 0;
   if (!m_pDiscPositionProxy) return;
   const int p = *m_pDiscPositionProxy;
   if (p >= 1 && p <= 3) m_settings.m_nDiscPosition = static_cast<BYTE>(p);
@@ -132,6 +258,7 @@ void CTavrel6App::CreateDocumentAndView() {
 void CTavrel6App::DestroyDocumentAndView() {
   if (m_pDocTemplate) m_pDocTemplate->CloseDocument();
   m_pDiscPositionProxy = nullptr;
+  m_pPrintOnCDProxy = nullptr;
   m_pDocument.reset();
   m_pView.reset();
   m_pDesignHost.reset();
@@ -245,12 +372,11 @@ void CTavrel6App::LoadImageLists() {
 
 void CTavrel6App::SetHelpFilePath() {
   RunGuarded(1138, [&] {
-    // The program's own path with ".chm" (the help pages sit beside it).
-    CString path = m_strProgramPath.IsEmpty() ? CString("vinacle") : m_strProgramPath;
-    const int slash = path.ReverseFind('/');
-    const int dot = path.ReverseFind('.');
-    if (dot > slash) path = path.Left(dot);
-    m_pszHelpFilePath = path + ".chm";
+    // The help file in the program folder; its pages are the HTML files of
+    // the folder of the same name ("help/1.html").
+    CString path = (m_strFolders[kProgram].IsEmpty() ? CString(".") : m_strFolders[kProgram]) + "/help.HLP";
+    path.Replace(".HLP", ".chm");
+    m_pszHelpFilePath = path;
   });
 }
 
@@ -350,4 +476,9 @@ int CTavrel6App::HtmlHelpContext(HWND owner, UINT contextId) {
   const int r = AfxHtmlHelpContext(owner, m_pszHelpFilePath, contextId);
   if (r < 0) m_bHelpUnavailable = TRUE;
   return r > 0 ? r : 0;
+}
+
+void CTavrel6App::OnAppAbout() {
+  CAboutDlg dlg;
+  dlg.DoModal();
 }

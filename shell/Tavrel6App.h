@@ -20,6 +20,11 @@ class CPrinterRecords;
 class CTavrel6Doc;
 class CTavrel6View;
 class CAppDesignHost;
+class CAppEditingHost;
+class CCanvasWnd;
+class CMainFrame;
+class CPrintCommands;
+class CSplashDlg;
 
 class CTavrel6App : public CWinApp {
  public:
@@ -105,6 +110,8 @@ class CTavrel6App : public CWinApp {
   CTavrel6Doc* GetDocument() const;
   CTavrel6View* GetView() const;
   CAppDesignHost* GetDesignHost() const { return m_pDesignHost.get(); }
+  CCanvasWnd* GetCanvas() const { return m_pCanvas.get(); }
+  CSplashDlg* GetSplash() const { return m_pSplash.get(); }
   CSingleDocTemplate* GetDocTemplate() const { return m_pDocTemplate.get(); }
   // Makes the document and the view over a design host (at start-up before
   // the frame, and in tests without one).
@@ -140,12 +147,14 @@ class CTavrel6App : public CWinApp {
     std::function<BOOL()> isSplashVisible;
     std::function<void()> destroySplash;
     std::function<CRect()> workArea;
+    std::function<void()> updatePropertyBar;
   } m_frame;
 
   // The disc position setting is a byte; the design model's int goes back
   // into it here.
   void SyncDiscPosition();
   int* m_pDiscPositionProxy = nullptr;
+  BOOL* m_pPrintOnCDProxy = nullptr;
 
  private:
   CBitmap m_bmpPattern[2];
@@ -161,7 +170,14 @@ class CTavrel6App : public CWinApp {
   std::unique_ptr<CTavrel6Doc> m_pDocument;
   std::unique_ptr<CSingleDocTemplate> m_pDocTemplate;
   std::vector<CCmdTarget*> m_commandHandlers;
-  void RecentFileCommands();
+  std::unique_ptr<CMainFrame> m_pMainFrame;
+  std::unique_ptr<CCanvasWnd> m_pCanvas;
+  std::unique_ptr<CAppEditingHost> m_pEditingHost;
+  std::unique_ptr<CSplashDlg> m_pSplash;
+  std::unique_ptr<CPrintCommands> m_pPrintCommands;
+  void CreateDocTemplate();
+  CWnd* CreateMainFrame(CDocument* doc);
+  void RegisterCommandHandlers();
 };
 
 extern CTavrel6App theApp;

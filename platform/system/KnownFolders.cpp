@@ -46,7 +46,7 @@ CString AfxFindProgramFolder(const char* programPath) {
   }
   if (programPath && *programPath) {
     const QString dir = QFileInfo(QString::fromLocal8Bit(programPath)).absolutePath();
-    const QString beside = dir + "/data";
+    const QString beside = dir + "/share/vinacle";
     if (QFileInfo::exists(beside + "/Default1.vnl")) return FromQ(QDir::cleanPath(beside));
     const QString share = QDir::cleanPath(dir + "/../share/vinacle");
     if (QFileInfo::exists(share + "/Default1.vnl")) return FromQ(share);

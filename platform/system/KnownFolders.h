@@ -15,8 +15,9 @@ enum class KnownFolder {
 CString AfxGetKnownFolder(KnownFolder folder, bool create = false);
 // Replaces the program folder (tests, or a build tree run in place).
 void AfxSetProgramFolder(const char* folder);
-// The program folder for a running program's file: a "data" folder beside
-// it that holds the default designs (a build tree run in place), else
+// The program folder for a running program's file: a "share/vinacle"
+// folder beside it that holds the default designs (a build tree run in
+// place), else
 // "../share/vinacle" beside it (an installed tree moved elsewhere), else the
 // installed data folder.
 CString AfxFindProgramFolder(const char* programPath);

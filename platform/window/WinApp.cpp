@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QMessageBox>
 #include <QScreen>
 #include <QThread>
@@ -316,7 +317,11 @@ int AfxWinMain(int argc, char** argv) {
     code = app->ExitInstance();
   }
   // Windows still open go before the Qt application.
-  for (QWidget* w : QApplication::topLevelWidgets()) delete w;
+  // Deleting one may delete others (popups and floating bars it owns).
+  QList<QPointer<QWidget>> tops;
+  for (QWidget* w : QApplication::topLevelWidgets()) tops.append(QPointer<QWidget>(w));
+  for (const QPointer<QWidget>& w : tops)
+    if (w) delete w.data();
   SetMessageBoxHook(nullptr);
   return code;
 }

@@ -1,0 +1,32 @@
+// The About box: the product and version line, the notice line, the thanks
+// text and the web link, over the program's background pattern.
+#pragma once
+
+#include "controls/EmbossStatic.h"
+#include "controls/ShadeButton.h"
+#include "platform/controls/Controls.h"
+#include "platform/dialog/Dialog.h"
+
+class CAboutDlg : public CDialog {
+ public:
+  explicit CAboutDlg(CWnd* parent = nullptr);
+  ~CAboutDlg() override;
+
+  CShadeButton m_btnOK;
+  CEmbossStatic m_stVersion;
+  CEmbossStatic m_stNotice;
+  CShadeButton m_btnWebsite;
+  CEdit m_edThanks;
+
+  BOOL OnInitDialog() override;
+  BOOL OnEraseBkgnd(CDC* dc) override;
+  void OnDestroy() override;
+
+  // The address of the web shortcut in the program folder ("URL=" of its
+  // "[InternetShortcut]" section), or the built-in one.
+  static CString WebsiteAddress(const CString& shortcutPath);
+  static constexpr const char* kWebsite = "https://vinacle.example.org";
+
+ private:
+  HICON m_hSmallIcon = nullptr;
+};
