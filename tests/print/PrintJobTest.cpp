@@ -133,3 +133,78 @@ TEST_F(PrintJobTest, NoPrinterSaysSoAndPrintsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The crosshair's horizontal line on a page rastered at 200 dpi: the rows
+// and columns of the longest dark run near the middle.
+QRect Crosshair(const std::string& pdf) {
+  const QImage page = pdftest::Raster(pdf, 1, 200);
+  QRect best;
+  for (int y = 0; y < page.height(); ++y) {
+    int run = 0, start = 0;
+    for (int x = 0; x <= page.width(); ++x) {
+      const bool dark = x < page.width() && qGray(page.pixel(x, y)) < 128;
+      if (dark) {
+        if (!run) start = x;
+        ++run;
+      } else if (run) {
+        if (run > best.width() + 2) best = QRect(start, y, run, 1);
+        else if (best.width() && std::abs(run - best.width()) <= 2 && start == best.left()) best.setBottom(y);
+        run = 0;
+      }
+    }
+  }
+  return best;
+}
+
+TEST_F(PrintJobTest, TheCalibrationSheetMovesWithTheOffsets) {
+  PrintJobResult job;
+  ASSERT_TRUE(CPrintJob::PrintPages(view, TRUE, &job));
+  const std::string pdf = pdftest::SpoolFile(job.jobId);
+  EXPECT_EQ(pdftest::PageSize(pdf, 1), "612 x 792");
+  EXPECT_NE(pdftest::Text(pdf).find("Vinacle Printer Calibration"), std::string::npos);
+  EXPECT_EQ(pdftest::JobOptions("Vinacle_Held", job.jobId)["copies"], "1");
+  // The horizontal line runs 1.5 in either side of the page's centre.
+  const QRect line = Crosshair(pdf);
+  EXPECT_NEAR(line.left(), 550, 2);
+  EXPECT_NEAR(line.width(), 600, 3);
+  EXPECT_NEAR(line.center().y(), 1100, 2);
+  // Offsets (2, -1) move the portrait sheet 50 thousandths right, 25 up.
+  driver->m_nOffsetX = 2;
+  driver->m_nOffsetY = -1;
+  ASSERT_TRUE(CPrintJob::PrintPages(view, TRUE, &job));
+  const QRect moved = Crosshair(pdftest::SpoolFile(job.jobId));
+  EXPECT_NEAR(moved.left(), 560, 2);
+  EXPECT_NEAR(moved.center().y(), 1095, 2);
+}
+
+TEST_F(PrintJobTest, OnAFourPaperTheDiscPrinterSheetKeepsTheLetterCentre) {
+  // The calibration of a disc-printer template assumes a Letter page, so on
+  // A4 paper the crosshair stands at Letter's centre, about 0.12 in left of
+  // and 0.35 in above A4's.
+  CLabelDim* disc = view.GetTemplate(view.m_nDiscTemplate);
+  disc->m_nPage1Width = disc->m_nPage1Height = 5500;
+  auto* dm = reinterpret_cast<DEVMODE*>(driver->m_hDevMode->bytes.data());
+  dm->dmPaperSize = DMPAPER_A4;
+  dm->dmFields |= DM_PAPERSIZE;
+  records->UpdateDevMode(FALSE);
+  PrintJobResult job;
+  ASSERT_TRUE(CPrintJob::PrintPages(view, TRUE, &job));
+  const std::string pdf = pdftest::SpoolFile(job.jobId);
+  EXPECT_EQ(pdftest::PageSize(pdf, 1), "595 x 842");
+  const QRect line = Crosshair(pdf);
+  EXPECT_NEAR(line.center().x(), 850, 2);
+  EXPECT_NEAR(line.center().y(), 1100, 2);
+}
+
+TEST_F(PrintJobTest, AStoppedQueueKeepsTheJobAndSaysSo) {
+  PrintJobResult job;
+  ASSERT_TRUE(CPrintJob::PrintPages(view, FALSE, &job));
+  EXPECT_EQ(job.state, PrintJobState::Held);
+  ASSERT_FALSE(host.messages.empty());
+  EXPECT_EQ(host.messages.back().text,
+            "The printer \"Vinacle_Held\" is stopped. The job waits in its queue until the printer is started again.");
+}
+
+}  // namespace
