@@ -391,3 +391,25 @@ TEST_F(PrintDialogs, ThePreviewsCloseOpensThePrintDialogAgainAndItsPrintPrints) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrintDialogs, ThePreviewPagesThroughTheJob) {
+  Choose(1, 1, 0, 0);
+  Add("Text", "Front Cover", "The Band\b", 5500, 1500, 3000, 600, 240);
+  view.ChoosePrintPages();
+  ASSERT_EQ(view.m_nPrintToPage - view.m_nPrintFromPage, 1);
+  CPrintPreviewDlg dlg(view);
+  const INT_PTR result = Run<CPrintPreviewDlg>(dlg, [&](CPrintPreviewDlg& d) {
+    EXPECT_EQ(d.GetWindowText(), " Print Preview - Page 1 of 2");
+    EXPECT_FALSE(d.GetDlgItem(1001)->IsWindowEnabled());
+    EXPECT_TRUE(d.GetDlgItem(1002)->IsWindowEnabled());
+    Click(d, 1002);
+    EXPECT_EQ(d.GetWindowText(), " Print Preview - Page 2 of 2");
+    EXPECT_FALSE(d.GetDlgItem(1002)->IsWindowEnabled());
+    Click(d, IDOK);
+  }, "print-preview");
+  EXPECT_EQ(result, CPrintPreviewDlg::kPrint);
+}
+
+}  // namespace
