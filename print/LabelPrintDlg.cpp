@@ -575,6 +575,14 @@ void CLabelPrintDlg::OnCancel() {
   EndDialog(IDCANCEL);
 }
 
+BOOL CLabelPrintDlg::PreTranslateMessage(MSG* msg) {
+  if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_F1) {
+    RunGuarded(999, [&] { OnHelp(); });
+    return TRUE;
+  }
+  return CDialog::PreTranslateMessage(msg);
+}
+
 void CLabelPrintDlg::OnHelp() { theApp.HtmlHelpContext(m_hWnd, Calibrating() ? 18 : 19); }
 
 void CLabelPrintDlg::OnUpdateOffset(int id) {

@@ -27,6 +27,8 @@ class CLabelPrintDlg : public CDialog {
   void OnCancel() override;
   BOOL OnEraseBkgnd(CDC* dc) override;
   void OnDestroy() override;
+  // F1 opens the help.
+  BOOL PreTranslateMessage(MSG* msg) override;
 
   void SetCalibrationMode();
   void OnSelchangePrinter();

@@ -225,6 +225,14 @@ BOOL CPrintMediaDlg::OnEraseBkgnd(CDC* dc) {
   return TRUE;
 }
 
+BOOL CPrintMediaDlg::PreTranslateMessage(MSG* msg) {
+  if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_F1) {
+    RunGuarded(1172, [&] { theApp.HtmlHelpContext(m_hWnd, 11); });
+    return TRUE;
+  }
+  return CDialog::PreTranslateMessage(msg);
+}
+
 void CPrintMediaDlg::OnDestroy() {
   if (m_hIcon) {
     SetIcon(nullptr, FALSE);

@@ -22,6 +22,8 @@ class CPrintMediaDlg : public CDialog {
   void OnCancel() override;
   BOOL OnEraseBkgnd(CDC* dc) override;
   void OnDestroy() override;
+  // F1 opens the help.
+  BOOL PreTranslateMessage(MSG* msg) override;
 
   // which: 0 all four, 1 the paper side, 2 the disc side.
   void FillCombos(int which);

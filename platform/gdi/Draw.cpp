@@ -867,6 +867,9 @@ void StretchCore(GdiDCState& s, POINT da, POINT db, const Source& src, POINT sa,
     QImage img = Snapshot(src, sr.left, sr.top, sw, sh);
     if (img.isNull()) return;
     if (flipX || flipY) img = img.mirrored(flipX, flipY);
+    // On a printer page a picture goes at its own resolution, up to the device's.
+    if ((s.kind == DeviceKind::Printer || s.kind == DeviceKind::Pdf) && (sw > dw || sh > dh))
+      img = img.scaled(std::min(sw, dw), std::min(sh, dh), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     p->setCompositionMode(QtModeFor(rop));
     p->drawImage(QRectF(d.left, d.top, dw, dh), img);

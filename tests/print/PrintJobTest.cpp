@@ -3,7 +3,9 @@
 // and without calibration offsets, the job's options, the disc tray page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
 
 #include "print/PrintContext.h"
 #include "print/PrintJob.h"
@@ -205,6 +207,38 @@ TEST_F(PrintJobTest, AStoppedQueueKeepsTheJobAndSaysSo) {
   ASSERT_FALSE(host.messages.empty());
   EXPECT_EQ(host.messages.back().text,
             "The printer \"Vinacle_Held\" is stopped. The job waits in its queue until the printer is started again.");
+}
+
+}  // namespace
+
+namespace {
+
+// The widths and heights of the pictures a PDF holds.
+std::vector<std::pair<int, int>> Pictures(const std::string& pdf) {
+  std::vector<std::pair<int, int>> out;
+  std::istringstream lines(pdftest::Run("pdfimages -list '" + pdf + "'"));
+  std::string line;
+  std::getline(lines, line);
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    std::istringstream f(line);
+    int page, num, w, h;
+    std::string type;
+    if (f >> page >> num >> type >> w >> h && type == "image") out.emplace_back(w, h);
+  }
+  return out;
+}
+
+TEST_F(PrintJobTest, PicturesGoAtTheirOwnResolutionUpToThePrinters) {
+  // 2400 x 1800 pixels shown 1 x 0.75 in on a 300-dpi printer.
+  AddImage("Front Cover", 6000, 2500, 1000, 750, rendertest::SolidPicture(2400, 1800, RGB(0, 120, 200)));
+  PrintJobResult job;
+  const std::string pdf = Print(job);
+  auto pictures = Pictures(pdf);
+  std::sort(pictures.begin(), pictures.end());
+  ASSERT_EQ(pictures.size(), 2u);
+  EXPECT_EQ(pictures[0], std::make_pair(8, 8));
+  EXPECT_EQ(pictures[1], std::make_pair(300, 225));
 }
 
 }  // namespace
