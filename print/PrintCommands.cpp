@@ -19,6 +19,8 @@ CPrintCommands::CPrintCommands(const CPrintContext& context) {
 BOOL CPrintCommands::PreparePrinting(CTavrel6View& view) {
   BOOL go = FALSE;
   RunGuarded(135, [&] {
+    // Nothing selected: nothing to print.
+    if (view.m_selection.GetSize() == 0) return;
     CPrinterRecords* printers = PrintContext().pPrinters;
     if (!printers || printers->m_bNoPrinter || printers->m_printDrivers.GetSize() == 0) {
       view.Host().ShowMessage("All printers are currently offline.", 2, "OK`");

@@ -385,6 +385,10 @@ TEST_F(PrintDialogs, ThePreviewsCloseOpensThePrintDialogAgainAndItsPrintPrints) 
     steps.push_back("preview");
     return static_cast<INT_PTR>(++previews == 1 ? IDCANCEL : CPrintPreviewDlg::kPrint);
   };
+  EXPECT_FALSE(commands.PreparePrinting(view));  // nothing selected
+  EXPECT_TRUE(steps.empty());
+  view.SelectPart("Front Cover");
+  ASSERT_EQ(view.m_selection.GetSize(), 1);
   EXPECT_TRUE(commands.PreparePrinting(view));
   EXPECT_EQ(steps, (std::vector<std::string>{"dialog", "preview", "dialog", "preview"}));
   EXPECT_EQ(view.m_bPreviewRequested, 0);
@@ -410,6 +414,51 @@ TEST_F(PrintDialogs, ThePreviewPagesThroughTheJob) {
     Click(d, IDOK);
   }, "print-preview");
   EXPECT_EQ(result, CPrintPreviewDlg::kPrint);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrintDialogs, APrinterThatCannotBeAskedDoesNotBecomeCurrent) {
+  Choose(1, 0, 0, 0);
+  const CString before = records->GetCurrentPrintDriver()->GetDeviceName();
+  const INT_PTR count = records->m_printDrivers.GetSize();
+  CLabelPrintDlg dlg;
+  Run<CLabelPrintDlg>(dlg, [&](CLabelPrintDlg& d) {
+    printers.system.m_bReachable = FALSE;
+    auto* combo = static_cast<CComboBox*>(d.GetDlgItem(1139));
+    combo->SetCurSel(combo->FindStringExact(-1, "Plain"));
+    d.OnSelchangePrinter();
+    EXPECT_EQ(records->GetCurrentPrintDriver()->GetDeviceName(), before);
+    EXPECT_EQ(records->m_printDrivers.GetSize(), count);
+    CString shown;
+    combo->GetLBText(combo->GetCurSel(), shown);
+    EXPECT_EQ(shown, before);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "The printer \"Plain\" cannot be used at the moment.");
+    printers.system.m_bReachable = TRUE;
+    d.EndDialog(IDOK);
+  });
+}
+
+TEST_F(PrintDialogs, MediaTypesOfOneNameKeepTheirOwnIds) {
+  for (auto& p : printers.system.m_printers)
+    if (p.entry.name == records->GetCurrentPrintDriver()->GetDeviceName())
+      p.caps.mediaTypes = {{"matte", "Photo"}, {"glossy", "Photo"}, {"plain", "Plain"}};
+  CPrintMediaDlg dlg;
+  Run<CPrintMediaDlg>(dlg, [&](CPrintMediaDlg& d) {
+    auto* types = static_cast<CComboBox*>(d.GetDlgItem(1038));
+    std::vector<DWORD_PTR> photo;
+    for (int i = 0; i < types->GetCount(); ++i) {
+      CString text;
+      types->GetLBText(i, text);
+      if (text == "Photo") photo.push_back(types->GetItemData(i));
+    }
+    std::sort(photo.begin(), photo.end());
+    EXPECT_EQ(photo, (std::vector<DWORD_PTR>{256, 257}));
+    d.EndDialog(IDOK);
+  });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "print/PrintContext.h"
+#include "print/PrintInfo.h"
 #include "print/PrintJob.h"
 #include "print/PrinterRecords.h"
 #include "shell/Settings.h"
@@ -122,8 +123,9 @@ TEST_F(PrintJobTest, TheDiscTrayPageUsesTheDiscDeviceModeAsItIs) {
   EXPECT_EQ(options["media"], "custom_5.5x5.5in_5.5x5.5in");
   EXPECT_EQ(options["media-type"], "printable-cd");
   EXPECT_EQ(options["media-source"], "disc");
-  // The disc items are back where they were.
+  // The disc items are back where they were, undo recording on again.
   EXPECT_EQ(d1->m_nLeft, left);
+  EXPECT_EQ(view.m_bRecordUndo, 1);
 }
 
 TEST_F(PrintJobTest, NoPrinterSaysSoAndPrintsNothing) {
@@ -239,6 +241,32 @@ TEST_F(PrintJobTest, PicturesGoAtTheirOwnResolutionUpToThePrinters) {
   ASSERT_EQ(pictures.size(), 2u);
   EXPECT_EQ(pictures[0], std::make_pair(8, 8));
   EXPECT_EQ(pictures[1], std::make_pair(300, 225));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrintJobTest, CopiesAreHeldTo1Through999) {
+  for (auto [typed, sent] : {std::pair<int, const char*>{0, "1"}, {99999, "999"}}) {
+    settings.m_nCopies = typed;
+    PrintJobResult job;
+    ASSERT_TRUE(CPrintJob::PrintPages(view, FALSE, &job));
+    EXPECT_EQ(pdftest::JobOptions("Vinacle_Held", job.jobId)["copies"], sent) << typed;
+  }
+}
+
+TEST_F(PrintJobTest, APageThatCannotBeSetUpEndsTheJob) {
+  CPrintInfo info;
+  info.m_devMode = driver->m_hDevMode->bytes;
+  info.m_nCurPage = 2;
+  info.m_resetDC = [](const DEVMODE*, std::size_t) { return FALSE; };
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  EXPECT_FALSE(view.OnPrepareDC(&dc, &info));
+  EXPECT_FALSE(info.m_bContinuePrinting);
+  ASSERT_FALSE(host.messages.empty());
+  EXPECT_EQ(host.messages.back().text, "The printer could not be set up for this page. Nothing more is printed.");
 }
 
 }  // namespace
