@@ -55,7 +55,8 @@ case "${1:-}" in
     LSAN_OPTIONS=suppressions="$top/scripts/lsan.supp" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       scripts/with-test-services.sh ctest --test-dir build/asan --output-on-failure -j "$jobs" || status=1
-    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    # The Read CD dialogs run on Qt's offscreen platform, with Qt's own threads.
+    QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions="$top/scripts/tsan.supp" \
       build/tsan/tests/test_disc --gtest_brief=1 || status=1
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions="$top/scripts/tsan.supp" \
       build/tsan/tests/test_gallery --gtest_brief=1 || status=1

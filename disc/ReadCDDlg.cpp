@@ -63,13 +63,18 @@ BOOL CReadCDDlg::OnInitDialog() {
     CRect client;
     GetClientRect(&client);
     if (s.m_ptReadCDDlg.x < 0) {
-      CRect main(0, 0, 0, 0);
-      if (CWnd* w = m_host.GetMainWindow())
-        w->GetWindowRect(&main);
-      else if (CWnd* w2 = AfxGetMainWnd())
-        w2->GetWindowRect(&main);
-      s.m_ptReadCDDlg = POINT{(main.left + main.right) / 2 - client.Width() / 2,
-                              (main.top + main.bottom) / 2 - client.Height() / 2};
+      CWnd* main = m_host.GetMainWindow() ? m_host.GetMainWindow() : AfxGetMainWnd();
+      if (main) {
+        CRect r;
+        main->GetWindowRect(&r);
+        s.m_ptReadCDDlg = POINT{(r.left + r.right) / 2 - client.Width() / 2, (r.top + r.bottom) / 2 - client.Height() / 2};
+      } else {
+        // No main window: the middle of the screen.
+        CenterWindow(nullptr);
+        CRect r;
+        GetWindowRect(&r);
+        s.m_ptReadCDDlg = POINT{r.left, r.top};
+      }
     }
     SetWindowPos(nullptr, s.m_ptReadCDDlg.x, s.m_ptReadCDDlg.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     m_nMode = 1;
@@ -382,6 +387,11 @@ void CReadCDDlg::ShowMatches() {
       m_stMatch.SetWindowText("Match:");
       m_stMatch.MoveWindow(match.left, match.top, 38, match.Height());
       m_stMatch.ShowWindow(SW_SHOW);
+      // "Preview:" as wide as its text in the bold font.
+      CRect label;
+      m_stPreview.GetWindowRect(&label);
+      ScreenToClient(&label);
+      m_stPreview.MoveWindow(label.left, label.top, std::max(label.Width(), TitleWidth("Preview:") + 6), label.Height());
       m_stPreview.ShowWindow(SW_SHOW);
       m_chkOnlyTimes.ShowWindow(SW_SHOW);
       m_listMain.MoveWindow(list.left, preview.top, preview.left - 2 - list.left, preview.Height());

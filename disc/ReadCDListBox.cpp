@@ -38,6 +38,11 @@ void CReadCDListBox::MeasureItem(LPMEASUREITEMSTRUCT mis) {
   if (m_pImages && image >= 0) m_pImages->GetIconSize(&cx, &cy);
   const int textHeight = LineCount(text) * static_cast<int>(mis->itemHeight);
   mis->itemHeight = static_cast<UINT>(std::max(cy, textHeight) + kGap);
+  // As wide as the list shows, so that it never scrolls sideways.
+  CRect client;
+  GetClientRect(&client);
+  const int width = client.Width() - GetSystemMetrics(SM_CXVSCROLL) - 4;
+  if (width > 0) mis->itemWidth = static_cast<UINT>(width);
 }
 
 void CReadCDListBox::DrawItem(LPDRAWITEMSTRUCT dis) {

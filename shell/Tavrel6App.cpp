@@ -5,6 +5,7 @@
 #include "design/ColorAdjust.h"
 #include "design/Tavrel6Doc.h"
 #include "design/Tavrel6View.h"
+#include "disc/AppReadCDHost.h"
 #include "platform/system/Help.h"
 #include "platform/system/KnownFolders.h"
 #include "print/PrinterRecords.h"
@@ -169,6 +170,7 @@ void CTavrel6App::RegisterCommandHandlers() {
   print.pMainWnd = m_pMainWnd;
   if (!m_pPrintCommands) m_pPrintCommands = std::make_unique<CPrintCommands>(print);
   AddCommandHandler(m_pPrintCommands.get());
+  AddCommandHandler(ReadCDCommandHandler());  // Read CD (disc/)
 }
 
 int CTavrel6App::ExitInstance() {

@@ -67,8 +67,11 @@ BOOL CDialog::Build(UINT templateId, CWnd* parent, BOOL modal) {
     p->font = m_pFont.get();
     WndWidgetOf(cw)->SetAttachedWnd(obj.get());
     RegisterWnd(cw, obj.get());
+    // A combo box's template height includes its dropped list; the box
+    // itself is as tall as its font makes it.
+    const bool combo = item.className.CompareNoCase("ComboBox") == 0;
     cw->setGeometry(m_units.ToPixelsX(item.x), m_units.ToPixelsY(item.y), m_units.ToPixelsX(item.cx),
-                    m_units.ToPixelsY(item.cy));
+                    combo ? cw->sizeHint().height() : m_units.ToPixelsY(item.cy));
     ApplyControlStyle(cw, s);
     if (!item.text.IsEmpty()) {
       LRESULT ignored = 0;

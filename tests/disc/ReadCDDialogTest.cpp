@@ -450,3 +450,69 @@ TEST_F(ReadCDDialog, DoubleCDModeAnswersAndKeepsTheClickedDisc) {
     EXPECT_EQ(current, 2);
   }
 }
+
+// For a person to look at under a display server: the dialogs held open for
+// VINACLE_SHOWCASE_MS milliseconds each (several matches, a data disc of 20
+// MP3 files, Advanced Settings). Skipped without that variable.
+TEST_F(ReadCDDialog, ShowcaseForPeople) {
+  const char* hold = std::getenv("VINACLE_SHOWCASE_MS");
+  if (!hold) GTEST_SKIP() << "set VINACLE_SHOWCASE_MS to look at the dialogs";
+  const int ms = std::atoi(hold);
+  auto wait = [ms](CDialog& dlg) {
+    auto until = std::make_shared<std::chrono::steady_clock::time_point>();
+    return Step{[until, ms] {
+                  if (*until == std::chrono::steady_clock::time_point()) *until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+                  return std::chrono::steady_clock::now() >= *until;
+                },
+                [&dlg] { dlg.EndDialog(IDCANCEL); }};
+  };
+  {
+    SimulatedMachine machine;
+    machine.sim.AddDrive("/dev/sr0");
+    machine.sim.AddDrive("/dev/sr1");
+    machine.sim.InsertDisc("/dev/sr0", AudioDisc());
+    CddbTestServer server({CddbScriptedReply::Http(Matches(3)),
+                           CddbScriptedReply::Text(Record("00000001", "The Band / The Album", "Opening")),
+                           CddbScriptedReply::Text(Record("00000002", "The Band / The Album (Live)", "Opening, live")),
+                           CddbScriptedReply::Text(Record("00000003", "Various / Best Of", "First Song"))});
+    Label l;
+    TestHost host(l.settings, l.f.view, {"/dev/sr0", "/dev/sr1"});
+    host.m_freedbSite = CFreedbSite("127.0.0.1", server.Port(), "/~cddb/cddb.cgi", "");
+    CReadCDDlg drives(host);
+    EXPECT_TRUE(RunDialog(drives, {wait(drives)}, ms + 5000));
+    CReadCDDlg dlg(host);
+    EXPECT_TRUE(RunDialog(dlg, {{[] { return true; }, [&] { dlg.OnOK(); }},
+                                {[&] { return dlg.m_nMode == 2; }, [] {}},
+                                wait(dlg)},
+                          ms + 15000));
+    CAdvancedSettingsDlg advanced(host, nullptr);
+    AddBuiltInFreedbSites(host.m_freedbSites);
+    host.m_freedbSite = host.m_freedbSites[0];
+    EXPECT_TRUE(RunDialog(advanced, {wait(advanced)}, ms + 5000));
+  }
+  {
+    SimulatedMachine machine;
+    machine.sim.AddDrive("/dev/sr0");
+    machine.sim.InsertDisc("/dev/sr0", MakeToc(1, {{0x14, 0, 2, 0}}, {0x14, 60, 0, 0}));
+    const std::filesystem::path mount = UniqueTempPath("vinacle-readcd-show");
+    std::filesystem::create_directories(mount);
+    const std::filesystem::path mp3 = std::filesystem::path(TEST_DATA_DIR) / "disc" / "mp3";
+    const char* sources[] = {"tag-id3v2-latin1.mp3", "tag-none.mp3", "vbr-no-header.mp3", "tag-id3lib-tool.mp3",
+                             "cbr-mpeg1-stereo-128.mp3"};
+    for (int i = 0; i < 20; ++i) {
+      char name[64];
+      std::snprintf(name, sizeof name, "%02d_track_number_%d.mp3", i + 1, i + 1);
+      std::filesystem::copy_file(mp3 / sources[i % 5], mount / name);
+    }
+    machine.sim.Mount("/dev/sr0", mount.string());
+    Label l;
+    TestHost host(l.settings, l.f.view, {"/dev/sr0"});
+    CReadCDDlg dlg(host);
+    EXPECT_TRUE(RunDialog(dlg, {{[] { return true; }, [&] { dlg.OnOK(); }},
+                                {[&] { return dlg.m_nMode == 3 && !dlg.m_listTracks.m_bLookupRunning; },
+                                 [&] { dlg.m_listTracks.OnCellClick(3, 1); }},
+                                wait(dlg)},
+                          ms + 15000));
+    std::filesystem::remove_all(mount);
+  }
+}
