@@ -6,6 +6,8 @@
 // selected item; its timers run on the canvas window.
 #pragma once
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/Core.h"
@@ -85,6 +87,31 @@ class CObjectEditor {
   // Deletes the background picture of a region and makes its fills white.
   void RemoveBackground(CRichChild* region, BOOL bRedraw);
 
+  // ---- Character formatting (the callers bracket them in an undo step) ----
+  void SetFontName(const CString& face);
+  // A number of points, or "AutoFit".
+  void SetFontSize(const CString& size);
+  void SetColor(COLORREF color, BOOL bRedraw);
+  // Bold, italic and underline toggle from the selection's own state: a
+  // selection that is wholly bold becomes normal, any other bold.
+  void SetBold();
+  void SetItalic();
+  void SetUnderline();
+  void AlignLeft(BOOL bUpdateBar);
+  void AlignCenter(BOOL bUpdateBar);
+  void AlignRight(BOOL bUpdateBar);
+  // Whether a region's background picture covers it whole.
+  BOOL IsCoveredByBackground(CRichChild* region);
+  // The tool bars' and font boxes' commands, each one undo step with the
+  // records and the re-layout their callers make.
+  void CommandFontName(const CString& face);
+  void CommandFontSize(const CString& size);
+  void CommandBold();
+  void CommandItalic();
+  void CommandUnderline();
+  void CommandAlign(const CString& alignment);
+  void CommandColor(COLORREF color);
+
   // ---- Linked texts ----
   void SetLinkText(int bLink, BOOL bRedraw);
   // Copies field texts into linked items (null: every item); with
@@ -136,6 +163,14 @@ class CObjectEditor {
   // does not take it.
   void RunCommand(UINT id);
   void DrawCellOutline(CRichChild* item, CDC* dc, int row, int kind);
+  // The format ranges of the selection: each selected stretch with the
+  // separator right after it; empty when nothing is selected.
+  std::vector<std::pair<int, int>> FormatRanges(CRichChild* item);
+  // Applies a change to the font runs of the selection (all runs without one).
+  void ApplyFont(int errorNumber, const std::function<void(LOGFONT&)>& change);
+  // TRUE when every selected character (every one without a selection)
+  // passes the test.
+  bool AllSelected(CRichChild* item, const std::function<bool(INT_PTR)>& test);
 
   CTavrel6View& m_view;
 };
