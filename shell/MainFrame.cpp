@@ -75,6 +75,7 @@ CMainFrame::CMainFrame() {
 
 CMainFrame::~CMainFrame() {
   if (m_hWnd) CFrameWnd::DestroyWindow();
+  if (m_hIcon) DestroyIcon(m_hIcon);
   if (g_mainFrame == this) g_mainFrame = nullptr;
 }
 
@@ -242,6 +243,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
     if (!GetMenu()) SetMenuFromResource(IDR_MAIN_MENU);
     if (CMenu* menu = GetMenu()) menu->ModifyMenu(ID_HELP_WEBSITE, MF_BYCOMMAND | MF_STRING, ID_HELP_WEBSITE, "Vinacle Website");
     DrawMenuBar();
+    // The window's icon: the application's disc.
+    CImageList appIcon;
+    if (appIcon.Create(IDR_MAINFRAME, 32, 0, RGB(255, 0, 255))) {
+      m_hIcon = appIcon.ExtractIcon(0);
+      SetIcon(m_hIcon, TRUE);
+    }
     // CD drives.
     m_cdReader.Init();
     m_nDriveCount = m_cdReader.GetDriveCount();

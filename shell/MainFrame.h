@@ -121,6 +121,7 @@ class CMainFrame : public CFrameWnd {
   CEditCommandState m_noEditState;
   CEditCommandState* m_pEditState = &m_noEditState;
   std::function<void(const CString&)> m_insertItem;
+  HICON m_hIcon = nullptr;
   int m_nPanelWidth[2] = {0, 0};  // "Text Editor" and "Images" at their last layout
   WINDOWPLACEMENT m_ownPlacement{};
   WINDOWPLACEMENT* m_pPlacement = &m_ownPlacement;
