@@ -9,6 +9,8 @@
 #include "shell/ImageSearchDlg.h"
 #include "shell/MainFrame.h"
 #include "shell/Settings.h"
+#include "shell/ThumbnailTileDrop.h"
+#include "shell/ThumbnailTileLabel.h"
 #include "shell/Tavrel6App.h"
 
 CImageBar::CImageBar() {
@@ -23,6 +25,7 @@ CImageBar::CImageBar() {
 
 CImageBar::~CImageBar() {
   m_pSearchDlg.reset();
+  m_pDropTarget.reset();
   if (m_dcMem.GetSafeHdc() && m_pOldBitmap) m_dcMem.SelectObject(m_pOldBitmap);
 }
 
@@ -38,6 +41,25 @@ void CImageBar::StartDefaultSearch() {
   if (m_strBrowseFolder.IsEmpty()) m_strBrowseFolder = s->m_strBrowseDefaultPath;
   m_gallery.StartSearch(s->m_strBrowseDefaultPath, CImageSearchDlg::PatternsOf(CImageSearchDlg::kFileTypes[filter]),
                         s->m_bBrowseSubfolder);
+}
+
+void CImageBar::AttachView(CTavrel6View* view, CWnd* canvas) {
+  RunGuarded(220, [&] {
+    m_pDropTarget.reset();
+    m_gallery.SetLabel(nullptr);
+    for (CImageThumb* cell : m_gallery.m_cells) cell->SetLabel(nullptr);
+    m_pViewLabel.reset();
+    if (!view) return;
+    m_pViewLabel = std::make_unique<CViewThumbnailLabel>(view);
+    m_pViewLabel->m_pHelpImage = &Settings()->m_bHelpImage;
+    m_pViewLabel->m_bShowImageTip = Settings()->m_bHelpImage;
+    m_gallery.SetLabel(m_pViewLabel.get());
+    for (CImageThumb* cell : m_gallery.m_cells) cell->SetLabel(m_pViewLabel.get());
+    if (canvas) {
+      m_pDropTarget = std::make_unique<CThumbnailDropTarget>(view, m_pViewLabel.get());
+      m_pDropTarget->Register(canvas);
+    }
+  });
 }
 
 int CImageBar::OnCreate(LPCREATESTRUCT cs) {

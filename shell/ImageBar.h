@@ -15,6 +15,9 @@
 
 class CImageSearchDlg;
 class CSettings;
+class CTavrel6View;
+class CThumbnailDropTarget;
+class CViewThumbnailLabel;
 
 class CImageBar : public CSizingControlBarCF, public CImageGalleryHost {
  public:
@@ -31,6 +34,11 @@ class CImageBar : public CSizingControlBarCF, public CImageGalleryHost {
   void SetLabel(CThumbnailLabel* label) { m_gallery.SetLabel(label); }
   // Starts the search the settings name (the start-up's).
   void StartDefaultSearch();
+  // Joins the tiles to the design view and makes the view's window (the
+  // canvas) take dropped thumbnails; null view or window: no more. The
+  // label's image operations (ViewLabel()) are set by the view's side.
+  void AttachView(CTavrel6View* view, CWnd* canvas);
+  CViewThumbnailLabel* ViewLabel() { return m_pViewLabel.get(); }
 
   // Lays the panel out and paints it for a rectangle in screen coordinates
   // (all zero: its window rectangle); nothing while hidden. Nonzero when it
@@ -72,6 +80,8 @@ class CImageBar : public CSizingControlBarCF, public CImageGalleryHost {
   BOOL Prepare(const CRect& screenRect);
   CBitmap* m_pOldBitmap = nullptr;
   std::unique_ptr<CImageSearchDlg> m_pSearchDlg;
+  std::unique_ptr<CViewThumbnailLabel> m_pViewLabel;
+  std::unique_ptr<CThumbnailDropTarget> m_pDropTarget;
   CSettings* m_pSettings = nullptr;
   std::unique_ptr<CSettings> m_pOwnSettings;
 };

@@ -46,6 +46,7 @@ class CImageThumb : public CButton {
   ~CImageThumb() override;
 
   BOOL CreateTile(CWnd* parent, CImageTable* table, CThumbnailLabel* label);
+  void SetLabel(CThumbnailLabel* label) { m_pLabel = label; }
   void Reset();
   void SetTipText(const CString& text);
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <cstdlib>
 
+#include "../design/RenderTestSupport.h"
 #include "GalleryTestSupport.h"
 #include "platform/system/MessageBox.h"
 #include "platform/window/WinApp.h"
@@ -225,4 +226,22 @@ TEST(ImageSearchTexts, TitlesAndPatterns) {
   EXPECT_EQ(CImageSearchDlg::PatternsOf("GIF Files (*.gif)"), "*.gif");
   EXPECT_EQ(CImageSearchDlg::PatternsOf("MetaFiles (*.wmf;*.emf)"), "*.wmf;*.emf");
   EXPECT_EQ(CImageSearchDlg::PatternsOf("All Image Files"), CImageSearchDlg::kAllPictures);
+}
+
+TEST_F(ImageBarTest, AnAttachedViewTakesDropsOnItsWindowAndLetsGo) {
+  rendertest::RenderFixture f;
+  CWnd canvas;
+  canvas.CreateEx(0, nullptr, "canvas", WS_POPUP, CRect(0, 0, 800, 600), nullptr, 0);
+  Bar().AttachView(&f.view, &canvas);
+  ASSERT_NE(Bar().ViewLabel(), nullptr);
+  EXPECT_EQ(WidgetOf(&canvas)->acceptDrops(), true);
+  Bar().AttachView(nullptr, nullptr);
+  EXPECT_EQ(Bar().ViewLabel(), nullptr);
+  EXPECT_EQ(WidgetOf(&canvas)->acceptDrops(), false);
+  canvas.DestroyWindow();
+}
+
+TEST_F(ImageBarTest, ADoubleClickOnTheCaptionSetsTheDockedWidth) {
+  Bar().OnLButtonDblClk(0, CPoint(60, 10));
+  EXPECT_EQ(Bar().m_szVert.cx, 153);
 }
