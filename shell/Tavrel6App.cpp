@@ -12,6 +12,7 @@
 #include "res/Resources.h"
 #include "platform/system/Clipboard.h"
 #include "platform/window/FrameWnd.h"
+#include "print/ExportCommands.h"
 #include "print/PrintCommands.h"
 #include "res/CommandIds.h"
 #include "shell/AboutDlg.h"
@@ -171,6 +172,7 @@ void CTavrel6App::RegisterCommandHandlers() {
   if (!m_pPrintCommands) m_pPrintCommands = std::make_unique<CPrintCommands>(print);
   AddCommandHandler(m_pPrintCommands.get());
   AddCommandHandler(ReadCDCommandHandler());  // Read CD (disc/)
+  AddCommandHandler(&ExportCommands());  // Export Label to Image File (print/)
 }
 
 int CTavrel6App::ExitInstance() {
