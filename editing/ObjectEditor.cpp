@@ -444,7 +444,8 @@ void CObjectEditor::SetItemRect(CRichChild* item, int left, int top, int width, 
 }
 
 void CObjectEditor::SetItemRect(CRichChild* item, int left, int top, int width, int height, unsigned mask) {
-  RunGuarded(817, [&] {
+  RunGuarded(790, [&] {
+    if (!item) item = Selected();
     if (!item) return;
     if (item->m_strKind == "Cover") {
       m_view.SetPartRect(item, left, top, width, height);
@@ -483,7 +484,9 @@ void CObjectEditor::SetTextMargin(CRichChild* item, int margin, BOOL bRedraw) {
 }
 
 void CObjectEditor::UpdatePropertyBar() {
-  if (CRichChild* item = Selected()) Host().UpdatePropertiesToolBar(item);
+  RunGuarded(791, [&] {
+    if (CRichChild* item = Selected()) Host().UpdatePropertiesToolBar(item);
+  });
 }
 
 void CObjectEditor::RemoveBackground(CRichChild* region, BOOL bRedraw) {

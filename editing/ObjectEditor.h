@@ -83,6 +83,18 @@ class CObjectEditor {
   void SetItemRect(CRichChild* item, int left, int top, int width, int height, unsigned mask);
   void SetTextMargin(CRichChild* item, int margin, BOOL bRedraw);
   void UpdatePropertyBar();
+  void ApplyTrackLayout(const CString& layout, BOOL bRedraw);
+  void SetWrapStyle(const CString& wrap);
+  void SetTrackNumbers(const CString& numbers);
+  void SetAngle(const CString& angle);
+  // 1 disc 1 on top, 2 at the bottom, 3 duplicate, 4 swap; one undo step.
+  void SetDiscPosition(int position, BOOL bRefresh, BOOL bRecenter);
+  // The properties tool bar's drop-downs, one undo step each.
+  void CommandWrapStyle(const CString& wrap);
+  void CommandTrackNumbers(const CString& numbers);
+  void CommandAngle(const CString& angle);
+  void CommandTrackLayout(const CString& layout);
+  void CommandTextMargin(int margin);
   void DeleteItem(CRichChild* item);
   // Deletes the background picture of a region and makes its fills white.
   void RemoveBackground(CRichChild* region, BOOL bRedraw);

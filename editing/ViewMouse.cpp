@@ -93,7 +93,7 @@ void CTavrel6View::OnLButtonDown(UINT flags, CPoint point) {
       if (!found) return;
       CRichChild* item = nullptr;
       if (m_strDiscMode == "Single" && found->m_strName == "Disc 2") {
-        if (m_rcSheet.bottom - m_rcSheet.top != 5500) m_pShell->SetDiscPosition(4);
+        if (m_rcSheet.bottom - m_rcSheet.top != 5500) editor.SetDiscPosition(4, FALSE, FALSE);
         item = SelectItem("Disc 1", TRUE);
       } else {
         item = SelectItem(found->m_strName, TRUE);

@@ -122,3 +122,61 @@ TEST(Format, ColouringACoveredRegionPutsItAboveItsPictureAndUndoBringsThePicture
   d.view.Editor().SetColor(RGB(9, 9, 9), FALSE);
   EXPECT_TRUE(d.boxes.texts.empty());
 }
+
+TEST(Layout, DiscPresetsSetTheFrameAndOptions) {
+  CanvasFixture f;
+  f.Show("Disc 1");
+  CRichChild* disc = f.view.FindItem("Disc 1");
+  disc->m_nWidth = 4625;
+  disc->m_nHeight = 1600;
+  disc->m_nTextMargin = 100;
+  CRichChild* tracks = f.Select(f.Add("Track", "Disc 1", layouttest::Tracks(3), 0, 0, 3000, 1000, 100));
+  tracks->m_strWrapStyle = "Word-Wrap";
+  f.view.Editor().CommandTrackLayout("Bottom");
+  EXPECT_EQ(tracks->m_nHeight, 1412);
+  EXPECT_EQ(tracks->m_nTop, disc->m_nTop + 4625 - 1412);
+  EXPECT_EQ(tracks->m_nWidth, 4625);
+  EXPECT_EQ(tracks->m_strWrapStyle, "Track-Wrap");
+  EXPECT_EQ(tracks->m_strTrackNumbers, "Track Numbers");
+  EXPECT_EQ(tracks->m_strAlignment, "Center");
+  f.view.OnEditUndo();
+  EXPECT_EQ(tracks->m_nHeight, 1000);
+  EXPECT_EQ(tracks->m_strWrapStyle, "Word-Wrap");
+  EXPECT_EQ(tracks->m_strTextLayout, "1 Column");
+}
+
+TEST(Layout, TableFormatEndsTrackWrapAndHiddenCellsMoveTheCaret) {
+  CanvasFixture f;
+  CRichChild* tracks = f.Select(f.Add("Track", "Front Cover", layouttest::Tracks(3), 500, 500, 5000, 2000, 200));
+  tracks->m_strWrapStyle = "Track-Wrap";
+  f.view.Editor().CommandTrackLayout("Table Format");
+  EXPECT_EQ(tracks->m_strWrapStyle, "Word-Wrap");
+  const CTrackCells row1 = f.view.Editor().Row(tracks, 1);
+  f.view.Editor().SetSelection(row1.numberStart + 1, row1.numberStart + 1);
+  f.view.Editor().CommandTrackNumbers("Track Times");
+  EXPECT_EQ(f.Sel(), std::make_pair(f.view.Editor().Row(tracks, 1).titleStart, f.view.Editor().Row(tracks, 1).titleStart));
+}
+
+TEST(Layout, DiscPositionsSwapTheDiscsAsOneStepAndKeepDuplicate) {
+  CanvasFixture f;
+  f.Show("Disc 1");
+  CRichChild* d1 = f.view.FindItem("Disc 1");
+  CRichChild* d2 = f.view.FindItem("Disc 2");
+  CRichChild* text = f.Add("Text", "Disc 1", "On disc 1\b", 500, 500, 1000, 300, 100);
+  const int top1 = d1->m_nTop, top2 = d2->m_nTop, textTop = text->m_nTop;
+  ASSERT_LT(top1, top2);
+  f.view.Editor().SetDiscPosition(4, FALSE, FALSE);
+  EXPECT_EQ(d1->m_nTop, top2);
+  EXPECT_EQ(d2->m_nTop, top1);
+  EXPECT_EQ(text->m_nTop, textTop + (top2 - top1));
+  EXPECT_EQ(f.host.discPosition, 2);
+  EXPECT_EQ(f.view.m_undoSteps.GetSize(), 1);
+  EXPECT_EQ(f.view.m_pUndoStep, nullptr);
+  f.view.OnEditUndo();
+  EXPECT_EQ(d1->m_nTop, top1);
+  EXPECT_EQ(f.host.discPosition, 1);
+  f.host.discPosition = 3;
+  f.view.Editor().SetDiscPosition(4, FALSE, FALSE);
+  EXPECT_EQ(d1->m_nTop, top2);
+  EXPECT_EQ(f.host.discPosition, 3);
+}
