@@ -5,6 +5,7 @@
 #include "design/Tavrel6View.h"
 #include "platform/image/xImage.h"
 #include "platform/window/PaintDC.h"
+#include "print/AlignWizardDlg.h"
 #include "print/LabelPrintDlg.h"
 #include "print/PrintContext.h"
 #include "print/PrintMessage.h"
@@ -350,8 +351,36 @@ void CPrintOptionPage::OnDropdownTemplate() {
 }
 
 void CPrintOptionPage::OnEditTemplate() {
-  // The label alignment wizard comes with the template dialogs; without it
-  // the button does nothing.
+  CTavrel6View* view = View();
+  CComboBox* combo = TemplateCombo();
+  if (!view || combo->GetCurSel() < 0) return;
+  const int index = static_cast<int>(combo->GetItemData(combo->GetCurSel()));
+  if (index < 0) return;
+  CRichChild* front = view->FindItem("Front Cover");
+  const int folded = front ? front->m_nFolded : 0;
+  CAlignWizardDlg wizard(index, FALSE, m_nKind == 1 ? 0 : 1, this, view, PrintContext().pSettings);
+  if (wizard.DoModal() != 1) return;
+  CPrintTabCtrl* tabs = Tabs();
+  front = view->FindItem("Front Cover");
+  const bool foldChanged = (front ? front->m_nFolded : 0) != folded;
+  if (m_nKind == 2) {
+    view->m_nDiscTemplate = -2;
+    OnSelchangeTemplate();
+    return;
+  }
+  if (m_nKind == 0 && foldChanged) {
+    DropContent();
+    FillBorderCombo();
+  }
+  if (m_nKind == 1 && foldChanged && tabs) tabs->m_frontPage.DropContent();
+  if (tabs) {
+    tabs->DrawPreview(m_nKind == 1 ? "back" : "front");
+    tabs->DrawPreview(m_nKind == 1 ? "front" : "back");
+  }
+  PlacePreview();
+  m_preview.Invalidate();
+  view->CenterOnPage(TRUE, FALSE);
+  view->ShowPage("");
 }
 
 void CPrintOptionPage::OnPreviewClick(int x, int y) {
