@@ -87,7 +87,8 @@ BOOL CMessageDlg::OnInitDialog() {
 
         // The text: as wide as its widest line, as tall as its wrapped lines.
         m_edit.SubclassDlgItem(1114, this);
-        m_edit.SetDisplayOnly(TRUE);
+        m_edit.m_nStyle = 0;
+        m_edit.ApplyStyle();
         int maxW = 0, lineH = 0;
         {
           CClientDC dc(&m_edit);

@@ -7,6 +7,8 @@
 // one, else 2.
 #pragma once
 
+#include "controls/StyleEdit.h"
+
 #include "controls/IconStatic.h"
 #include "controls/ShadeButton.h"
 #include "controls/TransparentButton.h"
@@ -20,7 +22,7 @@ class CMessageDlg : public CDialog {
   CShadeButton m_button1;
   CShadeButton m_button2;
   CShadeButton m_button3;
-  CEdit m_edit;  // the text area: read-only, shown over the background
+  CStyleEdit m_edit;  // the text area: style 0, shown over the background
   CTransparentButton m_check;
   CIconStatic m_icon;
 

@@ -175,7 +175,8 @@ class ListDelegate : public QStyledItemDelegate {
     mis.itemData = index.data(Qt::UserRole).value<qulonglong>();
     const int fixed = index.data(Qt::UserRole + 1).toInt();
     if (fixed > 0) return QSize(m_list->width(), fixed);
-    if (CWnd* parent = self->GetParent()) parent->SendMessage(WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+    if (m_type == ODT_COMBOBOX) self->MeasureItem(&mis);  // the combo's own entries
+    else if (CWnd* parent = self->GetParent()) parent->SendMessage(WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
     return QSize(static_cast<int>(mis.itemWidth), std::max(1, static_cast<int>(mis.itemHeight)));
   }
   void paint(QPainter* painter, const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
@@ -326,6 +327,15 @@ void ApplyControlStyle(QWidget* w, DWORD style) {
     t->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     t->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     t->setLineWrapMode((style & WS_HSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    return;
+  }
+  if (auto* cb = dynamic_cast<ComboWidget*>(w)) {
+    cb->setProperty("vinacleSort", (style & CBS_SORT) != 0);
+    // Owner-drawn entries are measured and drawn by the control's object.
+    if ((style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) && !cb->property("vinacleOwnerDraw").toBool()) {
+      cb->setProperty("vinacleOwnerDraw", true);
+      cb->view()->setItemDelegate(new ListDelegate(cb, ODT_COMBOBOX));
+    }
     return;
   }
   if (auto* lw = dynamic_cast<QListWidget*>(w)) {
