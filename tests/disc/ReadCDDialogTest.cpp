@@ -70,8 +70,10 @@ class TestHost : public CReadCDHost {
   CString GetWindowsFolder() override { return "/nonexistent"; }
   int ShowMessage(const CString& text, int icon, const CString& buttons) override {
     messages.push_back({text.str(), icon, buttons.str()});
+    if (onMessage) onMessage();
     return answer;
   }
+  std::function<void()> onMessage;
   void ShowHelp(CWnd*, UINT context) override { help.push_back(context); }
   int AskDisc() override {
     ++asked;
@@ -283,6 +285,60 @@ TEST_F(ReadCDDialog, NoMatchAddsTheTimesAndAServerErrorIsShown) {
           << host.messages[0].text;
       EXPECT_EQ(host.messages[0].icon, 1);
     }
+  }
+}
+
+TEST_F(ReadCDDialog, DriveNotReadyAsksRetryAndADataDiscWithoutMp3sSaysSo) {
+  {
+    SCOPED_TRACE("not ready, Cancel: back to the drive list");
+    SimulatedMachine machine;
+    machine.sim.AddDrive("/dev/sr0");
+    Label l;
+    TestHost host(l.settings, l.f.view, {"/dev/sr0"});
+    host.answer = 2;
+    CReadCDDlg dlg(host);
+    CString title;
+    ASSERT_TRUE(RunDialog(dlg, {{[] { return true; }, [&] { dlg.OnOK(); }},
+                                {[&] { return !host.messages.empty(); },
+                                 [&] {
+                                   dlg.GetWindowText(title);
+                                   EXPECT_EQ(dlg.m_nMode, 1);
+                                   EXPECT_TRUE(dlg.m_btnOK.IsWindowVisible());
+                                   EXPECT_TRUE(dlg.m_chkFreedb.IsWindowEnabled());
+                                   dlg.OnCancel();
+                                 }}}));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "The CD-ROM drive is not ready.");
+    EXPECT_EQ(host.messages[0].buttons, "Retry`Cancel`");
+    EXPECT_EQ(title, " Read CD");
+  }
+  {
+    SCOPED_TRACE("not ready, a disc put in, Retry");
+    SimulatedMachine machine;
+    machine.sim.AddDrive("/dev/sr0");
+    CddbTestServer server({CddbScriptedReply::Http("202 No match\r\n")});
+    Label l;
+    TestHost host(l.settings, l.f.view, {"/dev/sr0"});
+    host.m_freedbSite = CFreedbSite("127.0.0.1", server.Port(), "/~cddb/cddb.cgi", "");
+    host.answer = 1;
+    host.onMessage = [&] { machine.sim.InsertDisc("/dev/sr0", AudioDisc()); };
+    CReadCDDlg dlg(host);
+    ASSERT_TRUE(RunDialog(dlg, {{[] { return true; }, [&] { dlg.OnOK(); }},
+                                {[&] { return dlg.m_nMode == 2; }, [&] { dlg.OnCancel(); }}}));
+    EXPECT_EQ(host.messages.size(), 1u);
+  }
+  {
+    SCOPED_TRACE("a data disc and no MP3 search");
+    SimulatedMachine machine;
+    machine.sim.AddDrive("/dev/sr0");
+    machine.sim.InsertDisc("/dev/sr0", MakeToc(1, {{0x14, 0, 2, 0}}, {0x14, 60, 0, 0}));
+    Label l;
+    l.settings.m_bMp3 = 0;
+    TestHost host(l.settings, l.f.view, {"/dev/sr0"});
+    CReadCDDlg dlg(host);
+    ASSERT_TRUE(RunDialog(dlg, {{[] { return true; }, [&] { dlg.OnOK(); }}}));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "The CD does not contain any music tracks.");
   }
 }
 
