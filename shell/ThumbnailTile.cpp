@@ -73,9 +73,11 @@ CString CImageThumb::SizeText(DWORD bytes) {
 }
 
 CString CImageThumb::BuildTipText(const CImageEntry& entry) {
+  // The worker writes the picture's size until it publishes its state.
+  const bool sized = entry.m_nState.load(std::memory_order_acquire) >= kEntryReady;
   CString tip;
   tip.Format("%s\r\nDimensions: %d x %d\r\nSize: %s\r\nFolder: %s", static_cast<const char*>(entry.m_strName),
-             entry.m_nWidth, entry.m_nHeight, static_cast<const char*>(SizeText(entry.m_nFileSize)),
+             sized ? entry.m_nWidth : 0, sized ? entry.m_nHeight : 0, static_cast<const char*>(SizeText(entry.m_nFileSize)),
              static_cast<const char*>(entry.m_strPath));
   const int slash = tip.ReverseFind('/');
   if (slash >= 0) tip = tip.Left(slash);

@@ -253,6 +253,9 @@ TEST(GalleryTile, TipTextShowsSizeDimensionsAndFolder) {
   e.m_nFileSize = 2048;
   e.m_nWidth = 640;
   e.m_nHeight = 480;
+  // Before the worker is done with the entry its size is not read.
+  EXPECT_EQ(CImageThumb::BuildTipText(e), "beach.jpg\r\nDimensions: 0 x 0\r\nSize: 2 KB\r\nFolder: /home/me/Pictures");
+  e.m_nState.store(kEntryReady);
   EXPECT_EQ(CImageThumb::BuildTipText(e),
             "beach.jpg\r\nDimensions: 640 x 480\r\nSize: 2 KB\r\nFolder: /home/me/Pictures");
 }
