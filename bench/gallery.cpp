@@ -102,7 +102,7 @@ void BM_GalleryFolderOf500(benchmark::State& state) {
   gdi::EnsureGuiApplication();
   const fs::path& dir = Folder();
   static Cleanup cleanup;
-  double firstScreen = 0, whole = 0;
+  double firstScreen = 0, whole = 0;  // summed over the iterations
   for (auto _ : state) {
     CWnd parent;
     parent.CreateEx(0, nullptr, "panel", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 800), nullptr, 0);
@@ -130,7 +130,7 @@ void BM_GalleryFolderOf500(benchmark::State& state) {
       if (inSight >= 18 && drawn == inSight) break;
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    firstScreen = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    firstScreen += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     // The whole folder: the worker renders every entry.
     while (gallery.Workers().m_bSearching.load()) CWinApp::PumpMessages();
     const int n = gallery.Images().GetCount();
@@ -142,15 +142,16 @@ void BM_GalleryFolderOf500(benchmark::State& state) {
       if (!gallery.Workers().m_bThumbsRunning.load()) break;
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    whole = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    whole += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     int failed = 0;
     for (int i = 0; i < n; ++i) failed += gallery.Images().GetAt(i)->m_nState.load() < kEntryReady;
     if (failed) state.SkipWithError("some thumbnails were not made");
     gallery.DestroyWindow();
     parent.DestroyWindow();
   }
-  state.counters["first_screen_ms"] = firstScreen;
-  state.counters["whole_folder_ms"] = whole;
+  // Averages over the iterations.
+  state.counters["first_screen_ms"] = benchmark::Counter(firstScreen, benchmark::Counter::kAvgIterations);
+  state.counters["whole_folder_ms"] = benchmark::Counter(whole, benchmark::Counter::kAvgIterations);
   state.counters["peak_MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_GalleryFolderOf500)->Unit(benchmark::kMillisecond)->Iterations(3);
