@@ -568,10 +568,8 @@ void CLabelPrintDlg::OnOK() {
 }
 
 void CLabelPrintDlg::OnCancel() {
-  RunGuarded(1156, [&] {
-    if (m_pChoices) m_pChoices->Restore();
-    if (View()) View()->m_bPreviewRequested = 0;
-  });
+  if (m_pChoices) m_pChoices->Restore();
+  if (View()) View()->m_bPreviewRequested = 0;
   EndDialog(IDCANCEL);
 }
 

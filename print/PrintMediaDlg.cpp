@@ -205,14 +205,13 @@ void CPrintMediaDlg::OnDriverProperties(BOOL bDisc) {
 }
 
 void CPrintMediaDlg::OnCancel() {
-  RunGuarded(1175, [&] {
-    if (CPrintDriver* d = Current()) {
-      Restore(d->m_hDevMode, m_savedDevMode);
-      Restore(d->m_hDevModeCD, m_savedDevModeCD);
-      if (PrintContext().pPrinters) PrintContext().pPrinters->SelectPrintDriver(TRUE);
-    }
-    if (CSettings* s = PrintContext().pSettings) s->m_bPrintOnCD = m_bSavedPrintOnCD;
-  });
+  // Cancel puts the device modes and the disc-settings choice back.
+  if (CPrintDriver* d = Current()) {
+    Restore(d->m_hDevMode, m_savedDevMode);
+    Restore(d->m_hDevModeCD, m_savedDevModeCD);
+    if (PrintContext().pPrinters) PrintContext().pPrinters->SelectPrintDriver(TRUE);
+  }
+  if (CSettings* s = PrintContext().pSettings) s->m_bPrintOnCD = m_bSavedPrintOnCD;
   EndDialog(IDCANCEL);
 }
 

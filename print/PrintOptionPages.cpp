@@ -336,18 +336,8 @@ void CPrintOptionPage::OnSelchangePosition() {
 }
 
 void CPrintOptionPage::OnDropdownTemplate() {
-  // The list shows its entries whole.
-  CComboBox* combo = TemplateCombo();
-  CClientDC dc(combo);
-  CFont* old = dc.SelectObject(combo->GetFont());
-  int widest = 0;
-  for (int i = 0; i < combo->GetCount(); ++i) {
-    CString text;
-    combo->GetLBText(i, text);
-    widest = std::max<int>(widest, dc.GetTextExtent(text).cx);
-  }
-  dc.SelectObject(old);
-  (void)widest;
+  // The list would be widened to its longest entry; the platform's drop-down
+  // lists have no width of their own yet.
 }
 
 void CPrintOptionPage::OnEditTemplate() {

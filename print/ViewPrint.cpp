@@ -62,7 +62,8 @@ int CTavrel6View::PrintPageKind(int page) const { return page == 2 && m_bBackOnP
 BOOL CTavrel6View::OnPrepareDC(CDC* dc, CPrintInfo* info) {
   if (!dc || !info) return TRUE;
   BOOL ok = FALSE;
-  RunGuarded(1186, [&] {
+  // A failure is reported once, below, and ends the job.
+  try {
     const int kind = PrintPageKind(static_cast<int>(info->m_nCurPage));
     const CLabelDim* discT = GetTemplate(m_nDiscTemplate);
     const CLabelDim* coverT = GetTemplate(m_nCoverTemplate);
@@ -72,12 +73,9 @@ BOOL CTavrel6View::OnPrepareDC(CDC* dc, CPrintInfo* info) {
     const int h = kind == 3 ? t->m_nPage2Height : t->m_nPage1Height;
     const bool discPrinter = kind == 1 && IsDiscPrinterTemplate(discT);
     // The disc tray page keeps the device mode the job was given.
-    if (discPrinter && !info->m_bPreview) {
-      ok = TRUE;
-      return;
-    }
+    if (discPrinter && !info->m_bPreview) return TRUE;
     DEVMODE* dm = info->DevMode();
-    if (!dm) throw CIndexException("no template");
+    if (!dm) throw CIndexException("no device mode");
     if (info->m_bPreview) {
       dm->dmMediaType = 0;
       dm->dmDefaultSource = 0;
@@ -95,7 +93,9 @@ BOOL CTavrel6View::OnPrepareDC(CDC* dc, CPrintInfo* info) {
     }
     dm->dmFields |= DM_PAPERSIZE | DM_ORIENTATION;
     ok = !info->m_resetDC || info->m_resetDC(dm, info->m_devMode.size());
-  });
+  } catch (...) {
+    ok = FALSE;
+  }
   if (!ok) {
     // The page would print with the previous page's paper: the job ends.
     info->m_bContinuePrinting = FALSE;
