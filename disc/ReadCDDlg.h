@@ -60,7 +60,7 @@ class CReadCDDlg : public CDialog {
   void FinishMp3View();
   // The title with the progress dots; the width limit is the bold font's.
   void ShowProgressTitle();
-  int TitleWidth(const CString& title);
+  virtual int TitleWidth(const CString& title);
 
   CTransparentButton m_chkCDPlayer;
   CShadeButton m_btnOK;

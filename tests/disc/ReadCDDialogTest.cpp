@@ -572,3 +572,46 @@ TEST_F(ReadCDDialog, ShowcaseForPeople) {
     std::filesystem::remove_all(mount);
   }
 }
+
+namespace {
+
+// Titles measured as 10 pixels a character, whatever the font.
+class MeasuredReadCDDlg : public CReadCDDlg {
+ public:
+  using CReadCDDlg::CReadCDDlg;
+  int TitleWidth(const CString& title) override { return 10 * title.GetLength(); }
+};
+
+}  // namespace
+
+TEST_F(ReadCDDialog, ProgressTitleGainsADotATickAndStartsAgain) {
+  Label l;
+  TestHost host(l.settings, l.f.view, {"/dev/sr0"});
+  MeasuredReadCDDlg dlg(host);
+  std::vector<CString> titles;
+  ASSERT_TRUE(RunDialog(dlg, {{[] { return true; },
+                               [&] {
+                                 // A lookup that is never started: its status stays "running".
+                                 dlg.m_lookup = std::make_shared<CReadCDLookup>(CReadCDOptions());
+                                 dlg.m_lookup->SetStatusText(" Scanning CD ");
+                                 auto tick = [&] {
+                                   dlg.OnTimer(kReadCDTimer);
+                                   CString title;
+                                   dlg.GetWindowText(title);
+                                   titles.push_back(title);
+                                 };
+                                 tick();  // a new status: no dots yet
+                                 dlg.m_lookup->SetStatusText(" Searching the server ");
+                                 for (int i = 0; i < 14; ++i) tick();
+                                 dlg.OnTimer(4242);  // another timer changes nothing
+                                 dlg.OnCancel();
+                               }}}));
+  ASSERT_EQ(titles.size(), 15u);
+  EXPECT_EQ(titles[0], " Scanning CD ");
+  EXPECT_EQ(titles[1], " Searching the server ");
+  EXPECT_EQ(titles[2], " Searching the server .");
+  // 22 characters and 11 dots make 33, 330 pixels: the next tick starts with one dot again.
+  EXPECT_EQ(titles[12], " Searching the server ...........");
+  EXPECT_EQ(titles[13], " Searching the server .");
+  EXPECT_EQ(titles[14], " Searching the server ..");
+}
