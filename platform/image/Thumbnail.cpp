@@ -7,6 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <jpeglib.h>
 #include <jerror.h>
 
@@ -15,27 +21,37 @@
 namespace ximage {
 namespace {
 
+// Reads a regular file whole. Anything else (a FIFO, a device, a socket)
+// is refused before a read could block.
 bool ReadFileBytes(const char* path, std::vector<BYTE>& bytes, CxImage& out) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path, "rb"), &std::fclose);
-  if (!f) {
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     out.SetLastError("cannot open file");
     return false;
   }
-  if (std::fseek(f.get(), 0, SEEK_END) != 0) {
-    out.SetLastError("cannot read file");
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    out.SetLastError("not a regular file");
     return false;
   }
-  const long size = std::ftell(f.get());
-  if (size < 0 || size > kMaxFileBytes) {
-    out.SetLastError(size < 0 ? "cannot read file" : "file too large");
+  if (st.st_size < 0 || st.st_size > kMaxFileBytes) {
+    out.SetLastError("file too large");
     return false;
   }
-  std::rewind(f.get());
-  bytes.resize(static_cast<size_t>(size));
-  if (size && std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) {
-    out.SetLastError("cannot read file");
-    return false;
+  bytes.resize(static_cast<size_t>(st.st_size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
   }
+  // A file that shrank while read is taken as far as it goes.
+  bytes.resize(done);
   return true;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 
@@ -165,6 +166,22 @@ TEST_F(GalleryFolder, RendersOnlyTheShownRangeAndTheNextTwo) {
   ASSERT_TRUE(WaitIdle(w));
   for (int i = 0; i < w.m_images.GetCount(); ++i)
     EXPECT_EQ(w.m_images.GetAt(i)->m_nState.load() == kEntryReady, i >= 2 && i <= 6) << i;
+}
+
+TEST(GalleryThumbnails, AFifoOrAFolderUnderAPictureNameIsMarkedAndNeverBlocks) {
+  TempFolder dir;
+  const fs::path fifo = dir.Path() / "pipe.png";
+  ASSERT_EQ(std::system(("mkfifo '" + fifo.string() + "'").c_str()), 0);
+  fs::create_directory(dir.Path() / "folder.jpg");
+  for (const fs::path& p : {fifo, dir.Path() / "folder.jpg", dir.Path() / "missing.gif"}) {
+    CImageEntry entry;
+    entry.m_strName = p.filename().string().c_str();
+    entry.m_strPath = p.string().c_str();
+    CGalleryWorkers::RenderEntry(entry);  // returns: nothing waits for a writer
+    EXPECT_EQ(entry.m_nState.load(), kEntryReady) << p;
+    EXPECT_TRUE(entry.m_bFailed) << p;
+    EXPECT_EQ(entry.m_pThumb, nullptr) << p;
+  }
 }
 
 TEST(GalleryDeepTree, WalksEveryLevelOnceAndNotThroughLinks) {
