@@ -1,7 +1,5 @@
 #include "editing/ViewEditing.h"
 
-#include "editing/AppEditingHost.h"
-#include "shell/Tavrel6App.h"
 
 #include "platform/gdi/Gdi.h"
 #include "platform/window/Messages.h"
@@ -17,21 +15,10 @@ CViewEditing& EnsureEditing(CTavrel6View& view) {
 
 CObjectEditor& CTavrel6View::Editor() { return EnsureEditing(*this).editor; }
 
-CEditingHost& CTavrel6View::EditingHost() {
-  CViewEditing& e = EnsureEditing(*this);
-  // The application's own view answers to the running program.
-  if (!e.hostChosen && theApp.GetView() == this) {
-    e.appHost = std::make_unique<CAppEditingHost>(*this);
-    e.host = e.appHost.get();
-    e.hostChosen = true;
-    e.editor.m_bTrackTip = e.host->HelpTrack();
-  }
-  return *e.host;
-}
+CEditingHost& CTavrel6View::EditingHost() { return *EnsureEditing(*this).host; }
 
 void CTavrel6View::SetEditingHost(CEditingHost* host) {
   CViewEditing& e = EnsureEditing(*this);
-  e.hostChosen = true;
   e.host = host ? host : &e.defaultHost;
   e.editor.m_bTrackTip = e.host->HelpTrack();
 }

@@ -59,9 +59,7 @@ struct CViewEditing {
   CViewEditing(const CViewEditing&) = delete;
   CViewEditing& operator=(const CViewEditing&) = delete;
   CEditingHost defaultHost;
-  std::unique_ptr<CEditingHost> appHost;
   CEditingHost* host = &defaultHost;
-  bool hostChosen = false;
   CObjectEditor editor;
   CViewUndoRecorder recorder;
   CViewInput input;
