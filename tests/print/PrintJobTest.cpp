@@ -167,7 +167,10 @@ TEST_F(PrintJobTest, TheCalibrationSheetMovesWithTheOffsets) {
   ASSERT_TRUE(CPrintJob::PrintPages(view, TRUE, &job));
   const std::string pdf = pdftest::SpoolFile(job.jobId);
   EXPECT_EQ(pdftest::PageSize(pdf, 1), "612 x 792");
-  EXPECT_NE(pdftest::Text(pdf).find("Vinacle Printer Calibration"), std::string::npos);
+  const std::string text = pdftest::Text(pdf);
+  EXPECT_NE(text.find("Vinacle Printer Calibration"), std::string::npos);
+  for (const char* label : {"-40", "-10", "10", "40", "Horizontal", "Vertical", "^ ^ ^ Top ^ ^ ^"})
+    EXPECT_NE(text.find(label), std::string::npos) << label;
   EXPECT_EQ(pdftest::JobOptions("Vinacle_Held", job.jobId)["copies"], "1");
   // The horizontal line runs 1.5 in either side of the page's centre.
   const QRect line = Crosshair(pdf);
