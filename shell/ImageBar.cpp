@@ -15,6 +15,13 @@
 
 CImageBar::CImageBar() {
   MapCommand(ID_IMAGE_SEARCH, [this] { OnImageSearch(); });
+  MapMessage(kMsgStartup, [this](WPARAM, LPARAM) -> LRESULT {
+    CMainFrame* frame = GetMainFrame();
+    if (!frame || !frame->GetDesignView() || m_bSearchStarted) return 0;
+    if (!m_pViewLabel) AttachView(frame->GetDesignView(), frame->GetViewWindow());
+    StartDefaultSearch();
+    return 0;
+  });
   MapMessage(WM_IMAGE_SEARCH_REQUEST, [this](WPARAM, LPARAM lParam) -> LRESULT {
     // The platform owns the record and frees it once this returns.
     if (const auto* request = dynamic_cast<const CSearchRequest*>(reinterpret_cast<CMsgPayload*>(lParam)))
@@ -29,13 +36,10 @@ CImageBar::~CImageBar() {
   if (m_dcMem.GetSafeHdc() && m_pOldBitmap) m_dcMem.SelectObject(m_pOldBitmap);
 }
 
-CSettings* CImageBar::Settings() {
-  if (m_pSettings) return m_pSettings;
-  if (!m_pOwnSettings) m_pOwnSettings = std::make_unique<CSettings>();
-  return m_pOwnSettings.get();
-}
+CSettings* CImageBar::Settings() { return m_pSettings ? m_pSettings : &theApp.m_settings; }
 
 void CImageBar::StartDefaultSearch() {
+  m_bSearchStarted = 1;
   CSettings* s = Settings();
   const int filter = s->m_nBrowseFilter < CImageSearchDlg::kFilterCount ? s->m_nBrowseFilter : 0;
   if (m_strBrowseFolder.IsEmpty()) m_strBrowseFolder = s->m_strBrowseDefaultPath;
@@ -75,6 +79,7 @@ int CImageBar::OnCreate(LPCREATESTRUCT cs) {
     if (theApp.m_imlDialog.IsCreated()) m_btnSearch.SetIcon(theApp.m_imlDialog.ExtractIcon(23), nullptr);
     CClientDC dc(this);
     m_dcMem.CreateCompatibleDC(&dc);
+    PostMessage(kMsgStartup, 0, 0);
   });
   return 0;
 }
@@ -231,6 +236,7 @@ void CImageBar::OnImageSearch() {
 }
 
 void CImageBar::OnSearchRequest(const CString& folder, const CString& filter, BOOL subfolders) {
+  m_bSearchStarted = 1;
   RunGuarded(442, [&] { m_gallery.StartSearch(folder, filter, subfolders); });
 }
 

@@ -23,12 +23,16 @@ class CImageBar : public CSizingControlBarCF, public CImageGalleryHost {
  public:
   static constexpr int kSizingEdge = 14;  // the strip with the panel mark
   static constexpr int kCaptionHeight = 24;
+  // Posted to itself at creation: once the program's loop runs, a panel
+  // in a frame with a design view joins it and starts the default search
+  // unless the start-up did so already.
+  static constexpr UINT kMsgStartup = WM_APP + 116;
 
   CImageBar();
   ~CImageBar() override;
 
-  // The settings the search reads and the search dialog writes, the label
-  // the tiles act on (both set by the program when it has them).
+  // The settings the search reads and the search dialog writes (the
+  // application's unless set), the label the tiles act on.
   void SetSettings(CSettings* settings) { m_pSettings = settings; }
   CSettings* Settings();
   void SetLabel(CThumbnailLabel* label) { m_gallery.SetLabel(label); }
@@ -83,5 +87,5 @@ class CImageBar : public CSizingControlBarCF, public CImageGalleryHost {
   std::unique_ptr<CViewThumbnailLabel> m_pViewLabel;
   std::unique_ptr<CThumbnailDropTarget> m_pDropTarget;
   CSettings* m_pSettings = nullptr;
-  std::unique_ptr<CSettings> m_pOwnSettings;
+  BYTE m_bSearchStarted = 0;
 };
