@@ -11,6 +11,7 @@
 #include "platform/system/ShellOpen.h"
 #include "platform/window/Accelerator.h"
 #include "platform/window/MenuResource.h"
+#include "platform/window/PaintDC.h"
 #include "res/CommandIds.h"
 #include "res/Resources.h"
 #include "res/ShellIds.h"
@@ -208,6 +209,15 @@ BOOL CMainFrame::OnEraseBkgnd(CDC* dc) {
   return TRUE;
 }
 
+void CMainFrame::OnPaint() {
+  // What the bars leave of the frame, on every paint: a bar hidden or
+  // moved uncovers parts that were never shown before.
+  CPaintDC dc(this);
+  CRect r;
+  GetClientRect(&r);
+  theApp.PaintBackground(&dc, r.left, r.top, r.right, r.bottom, 0, 0, 1);
+}
+
 BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
   if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN))
     if (Accelerators().Translate(this, msg)) return TRUE;
@@ -343,6 +353,8 @@ void CMainFrame::BuildArrangement() {
     m_wndTextEditorBar.LoadState(kBarSection);
     m_wndImageBar.LoadState(kBarSection);
     LoadBarState(kBarSection);
+    m_wndTextEditorBar.ApplySize();
+    m_wndImageBar.ApplySize();
     if (m_wndTextEditorBar.IsVisible() && m_wndTextEditorBar.GetDockSideName() != "Left") {
       DockControlBar(&m_wndTextEditorBar, AFX_IDW_DOCKBAR_LEFT);
       DefaultPanelSizes();

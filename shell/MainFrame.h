@@ -95,6 +95,7 @@ class CMainFrame : public CFrameWnd {
   void OnDestroy() override;
   void OnTimer(UINT_PTR id) override;
   BOOL OnEraseBkgnd(CDC* dc) override;
+  void OnPaint() override;
 
   // Command handlers.
   void ToggleBar(CControlBar* bar, UINT itemId);

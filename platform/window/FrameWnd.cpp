@@ -599,15 +599,43 @@ void CFrameWnd::SetDockState(const CDockState& state) {
   }
 }
 
+// Besides the records, the toolkit's own picture of the docking areas
+// keeps the rows and the order of hidden bars and the sizes exactly.
 void CFrameWnd::SaveBarState(LPCTSTR section) const {
   CDockState state;
   GetDockState(state);
   state.SaveState(section);
+  if (QMainWindow* main = MainOf(this))
+    if (CWinApp* app = AfxGetApp()) {
+      const QByteArray blob = main->saveState(1);
+      CString summary;
+      summary.Format("%s-Summary", section);
+      app->WriteProfileBinary(summary, "Layout", reinterpret_cast<const BYTE*>(blob.constData()),
+                              static_cast<UINT>(blob.size()));
+    }
 }
 
 void CFrameWnd::LoadBarState(LPCTSTR section) {
   CDockState state;
-  if (state.LoadState(section)) SetDockState(state);
+  if (!state.LoadState(section)) return;
+  SetDockState(state);
+  QMainWindow* main = MainOf(this);
+  CWinApp* app = AfxGetApp();
+  if (!main || !app) return;
+  CString summary;
+  summary.Format("%s-Summary", section);
+  std::vector<BYTE> blob;
+  // A layout the toolkit cannot read is ignored: the records stand.
+  if (!app->GetProfileBinary(summary, "Layout", blob) || blob.empty()) return;
+  if (!main->restoreState(QByteArray(reinterpret_cast<const char*>(blob.data()), static_cast<int>(blob.size())), 1))
+    return;
+  // The records decide what is shown and what floats.
+  for (const CControlBarInfo& info : state.m_arrBarInfo) {
+    CControlBar* bar = GetControlBar(info.m_nBarID & 0xFFFF);
+    if (!bar || bar->IsDockBar()) continue;
+    if (auto* host = static_cast<QWidget*>(bar->m_pHost)) host->setVisible(info.m_bVisible != 0);
+    if (info.m_bFloating && ToolBarOf(bar)) bar->m_bRestoredFloating = TRUE;
+  }
 }
 
 CFrameWnd* AfxGetParentFrame(const CWnd* wnd) {

@@ -93,6 +93,17 @@ TEST_F(MainFrameTest, TheArrangementComesBackAndAForeignOneGivesTheDefault) {
     EXPECT_FALSE(frame.m_wndColorBar.IsVisible());
     EXPECT_EQ(ToolbarsState(frame, ID_TOOLBARS_COLOR) & MF_CHECKED, 0u);
     EXPECT_EQ(ToolbarsState(frame, ID_TOOLBARS_MAIN) & MF_CHECKED, MF_CHECKED);
+    // Shown again, the hidden bar takes its own row at the top, and the
+    // panels have the widths they had.
+    frame.ShowWindow(SW_SHOW);
+    frame.SendMessage(WM_COMMAND, ID_TOOLBARS_COLOR, 0);
+    CWinApp::PumpMessages();
+    CRect colour, props, editor;
+    frame.m_wndColorBar.GetWindowRect(&colour);
+    frame.m_wndPropertiesBar.GetWindowRect(&props);
+    frame.m_wndTextEditorBar.GetWindowRect(&editor);
+    EXPECT_LE(colour.bottom, props.top);
+    EXPECT_EQ(editor.Width(), frame.m_wndTextEditorBar.DockWidth());
     frame.DestroyWindow();
   }
   // A bar id that no longer exists: the default arrangement.

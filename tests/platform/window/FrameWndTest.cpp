@@ -216,6 +216,8 @@ TEST_F(FrameTest, TheArrangementOfBarsAndPanelsIsSavedAndRestored) {
     a.panel.SaveState("Toolbars");
     a.frame.SaveBarState("Toolbars");
   }
+  // The toolkit's picture damaged: the records alone restore the arrangement.
+  m_app.WriteProfileString("Toolbars-Summary", "Layout", "00ff10ab7f");
   Arranged b(false);
   b.panel.LoadState("Toolbars");
   b.frame.LoadBarState("Toolbars");
