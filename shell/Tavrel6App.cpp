@@ -17,7 +17,6 @@
 #include "res/CommandIds.h"
 #include "shell/AboutDlg.h"
 #include "shell/AppDesignHost.h"
-#include "shell/AppEditingHost.h"
 #include "shell/CanvasWnd.h"
 #include "shell/MainFrame.h"
 #include "shell/SplashWnd.h"
@@ -119,9 +118,6 @@ CWnd* CTavrel6App::CreateMainFrame(CDocument* doc) {
     frame->DestroyWindow();
     return nullptr;
   }
-  m_pEditingHost = std::make_unique<CAppEditingHost>();
-  m_pEditingHost->SetCanvas(m_pCanvas.get());
-  m_pView->SetEditingHost(m_pEditingHost.get());
   frame->SetViewWindow(m_pCanvas.get());
   frame->SetActiveDocument(doc);
   frame->SetCloseHook([this] { return m_pDocument ? m_pDocument->SaveModified() : TRUE; });
@@ -309,6 +305,11 @@ BOOL CTavrel6App::OnIdle(LONG count) {
     }
     m_bRedrawPages = 0;
     step = 6;
+    // The main window's title names the design.
+    if (count == 0 && m_pMainWnd && m_pMainWnd->GetSafeHwnd() && m_pDocument) {
+      const CString title = m_pDocument->GetTitle() + " - " + m_strAppName;
+      if (m_pMainWnd->GetWindowText() != title) m_pMainWnd->SetWindowText(title);
+    }
     more = CWinApp::OnIdle(count);
   });
   return more;

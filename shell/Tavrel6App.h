@@ -20,7 +20,6 @@ class CPrinterRecords;
 class CTavrel6Doc;
 class CTavrel6View;
 class CAppDesignHost;
-class CAppEditingHost;
 class CCanvasWnd;
 class CMainFrame;
 class CPrintCommands;
@@ -172,7 +171,6 @@ class CTavrel6App : public CWinApp {
   std::vector<CCmdTarget*> m_commandHandlers;
   std::unique_ptr<CMainFrame> m_pMainFrame;
   std::unique_ptr<CCanvasWnd> m_pCanvas;
-  std::unique_ptr<CAppEditingHost> m_pEditingHost;
   std::unique_ptr<CSplashDlg> m_pSplash;
   std::unique_ptr<CPrintCommands> m_pPrintCommands;
   void CreateDocTemplate();

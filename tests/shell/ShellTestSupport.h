@@ -69,7 +69,7 @@ class PrivateHome {
 
 // What to do with the next modal dialog.
 struct Answer {
-  enum Kind { Button, Escape, CloseBox, ChooseFile, CancelFile } kind;
+  enum Kind { Button, Escape, CloseBox, ChooseFile, CancelFile, Dismiss } kind;
   int button = 0;        // Button: 1 to 3
   std::string path;      // ChooseFile: the file chosen
 };
@@ -78,6 +78,8 @@ inline Answer Esc() { return {Answer::Escape, 0, ""}; }
 inline Answer CloseBox() { return {Answer::CloseBox, 0, ""}; }
 inline Answer Choose(const std::string& path) { return {Answer::ChooseFile, 0, path}; }
 inline Answer CancelFile() { return {Answer::CancelFile, 0, ""}; }
+// Closes whatever other dialog is up with its close box.
+inline Answer Dismiss() { return {Answer::Dismiss, 0, ""}; }
 
 // Answers the program's dialogs from a script while it lives; records the
 // texts of the message dialogs and the folders the file dialogs began in.
@@ -93,6 +95,7 @@ class DialogScript {
   std::vector<std::string> messages;
   std::vector<std::string> fileDialogFolders;
   int fileDialogs = 0;
+  int otherDialogs = 0;
 
  private:
   void Poll() {
@@ -115,7 +118,13 @@ class DialogScript {
       return;
     }
     auto* dlg = dynamic_cast<CMessageDlg*>(CWnd::FromHandle(modal));
-    if (!dlg) return;
+    if (!dlg) {
+      if (m_answers.front().kind != Answer::Dismiss) return;
+      m_answers.pop_front();
+      ++otherDialogs;
+      modal->close();
+      return;
+    }
     const Answer a = m_answers.front();
     m_answers.pop_front();
     CString text = dlg->m_edit.GetWindowText();

@@ -1,0 +1,284 @@
+// Start-up and shut-down of the whole program on the offscreen platform,
+// with a private home: a first run, a start with good settings, a start
+// with damaged settings and profile, and what is stored at exit read back
+// with the program's own readers.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <fstream>
+#include <iterator>
+
+#include "design/Tavrel6Doc.h"
+#include "design/Tavrel6View.h"
+#include "platform/system/ShellOpen.h"
+#include "platform/window/WndPrivate.h"
+#include "shell/CanvasWnd.h"
+#include "shell/SettingsStore.h"
+#include "shell/SplashWnd.h"
+#include "tests/shell/ShellTestSupport.h"
+
+using namespace shelltest;
+
+namespace {
+
+std::vector<std::string> g_opened;
+bool RecordOpen(const CString& what) {
+  g_opened.push_back(what.str());
+  return true;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The build tree's data beside the test program: tests/.. /share/vinacle.
+std::string BuiltProgramFolder() {
+  char exe[4096];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return "";
+  std::string dir(exe, static_cast<std::size_t>(n));
+  dir = dir.substr(0, dir.rfind('/'));
+  return dir + "/../share/vinacle";
+}
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AfxEnsureGuiApp();
+    program = BuiltProgramFolder();
+    ASSERT_TRUE(FileExists((program + "/Default1.vnl").c_str())) << program;
+    AfxSetProgramFolder(program.c_str());
+    m_oldOpener = SetShellOpener(&RecordOpen);
+    g_opened.clear();
+  }
+  void TearDown() override {
+    if (m_started) Stop();
+    SetShellOpener(m_oldOpener);
+    AfxSetProgramFolder(nullptr);
+  }
+
+  // The program's start as a new process would make it.
+  void Start(const std::vector<std::string>& args = {}) {
+    theApp.m_settings = CSettings();
+    theApp.m_bNoSettings = 0;
+    theApp.m_strCommandLineFile = "";
+    theApp.m_recentFiles = CRecentFileList(4);
+    theApp.m_freedbSites.RemoveAll();
+    theApp.m_strMachineFile = (home.root + "/no-machine.ini").c_str();
+    theApp.m_arArgs.RemoveAll();
+    for (const std::string& a : args) theApp.m_arArgs.Add(a.c_str());
+    ASSERT_TRUE(theApp.InitInstance());
+    m_started = true;
+    // The splash goes at once here.
+    if (CSplashDlg* splash = theApp.GetSplash(); splash && splash->GetSafeHwnd()) splash->ShowWindow(SW_HIDE);
+    QElapsedTimer t;
+    t.start();
+    while (!theApp.GetView()->m_bStartupFinished && t.elapsed() < 10000) CWinApp::PumpMessages();
+    ASSERT_TRUE(theApp.GetView()->m_bStartupFinished);
+    for (int i = 0; i < 5; ++i) CWinApp::PumpMessages();
+  }
+  // Closes the main window and runs the shut-down; its exit code.
+  int Stop() {
+    m_started = false;
+    if (CWnd* main = theApp.m_pMainWnd) main->SendMessage(WM_CLOSE, 0, 0);
+    for (int i = 0; i < 5; ++i) CWinApp::PumpMessages();
+    EXPECT_EQ(theApp.m_pMainWnd, nullptr);
+    return theApp.ExitInstance();
+  }
+  std::string Settings() const { return home.DataFolder() + "/settings.ini"; }
+  CSettings ReadBack() {
+    CSettings s;
+    BYTE none = 0;
+    ::LoadSettings(s, none, home.DataFolder().c_str(), "", program.c_str(), (home.root + "/no-machine.ini").c_str());
+    EXPECT_EQ(none, 0);
+    return s;
+  }
+
+  PrivateHome home;
+  std::string program;
+  bool m_started = false;
+  ShellOpener m_oldOpener = nullptr;
+};
+
+TEST_F(StartupTest, AFirstRunAsksForTheKindOfDesignOpensTheHelpAndStoresItsSettingsAtExit) {
+  DialogScript script;
+  script.Add(Dismiss());  // the New Document dialog: closed, a Cancel
+  Start();
+  EXPECT_EQ(theApp.m_bNoSettings, 1);
+  EXPECT_EQ(std::string(theApp.m_settings.m_strBrowseDefaultPath), program + "/Backgrounds");
+  EXPECT_EQ(script.otherDialogs, 1);
+  EXPECT_FALSE(theApp.m_settings.m_bHelpScreen);
+  EXPECT_FALSE(theApp.m_settings.m_bFirstRun);
+  ASSERT_EQ(g_opened.size(), 1u);
+  EXPECT_NE(g_opened[0].find("/help/1.html"), std::string::npos);
+  // The default design of the settings from the program folder.
+  CTavrel6Doc* doc = theApp.GetDocument();
+  EXPECT_EQ(std::string(doc->GetPathName()), program + "/Default1.vnl");
+  EXPECT_EQ(std::string(doc->GetTitle()), "Untitled.vnl");
+  EXPECT_NE(theApp.GetView()->FindItem("Title"), nullptr);
+  EXPECT_TRUE(theApp.m_pMainWnd->IsWindowVisible());
+  // Four servers, and the default server record.
+  EXPECT_EQ(theApp.m_freedbSites.GetSize(), 4);
+  EXPECT_EQ(theApp.m_freedbSite.m_nPort, 80);
+  EXPECT_FALSE(FileExists(Settings().c_str()));  // nothing is written before the exit
+
+  EXPECT_EQ(Stop(), 0);
+  const CSettings back = ReadBack();
+  EXPECT_FALSE(back.m_bHelpScreen);
+  EXPECT_FALSE(back.m_bFirstRun);
+  EXPECT_GT(back.m_wndPlacement.rcNormalPosition.right, back.m_wndPlacement.rcNormalPosition.left);
+  CProfileStore profile((home.root + "/.config/Vinacle/Vinacle.ini").c_str());
+  EXPECT_EQ(std::string(profile.GetString("Recent File List", "File1")), program + "/Default1.vnl");
+}
+
+TEST_F(StartupTest, AStartWithGoodSettingsGoesStraightToTheDesignAndKeepsThem) {
+  {
+    DialogScript script;
+    script.Add(Dismiss());
+    Start();
+    theApp.m_settings.m_strTemplate = "Default2_dvd.vnl";
+    theApp.m_settings.m_nGridX = 250;
+    EXPECT_EQ(Stop(), 0);
+  }
+  g_opened.clear();
+  DialogScript script;
+  Start();
+  EXPECT_EQ(theApp.m_bNoSettings, 0);
+  EXPECT_EQ(script.otherDialogs + script.fileDialogs + static_cast<int>(script.messages.size()), 0);
+  EXPECT_TRUE(g_opened.empty());  // no help on later starts
+  EXPECT_EQ(std::string(theApp.GetDocument()->GetPathName()), program + "/Default2_dvd.vnl");
+  EXPECT_EQ(std::string(theApp.GetView()->m_strDiscMode), "Double");
+  EXPECT_EQ(std::string(theApp.GetView()->m_strCaseType), "DVD");
+  EXPECT_EQ(theApp.m_settings.m_nGridX, 250);
+  EXPECT_EQ(theApp.m_recentFiles.GetCount(), 2);
+  EXPECT_EQ(Stop(), 0);
+  EXPECT_EQ(ReadBack().m_nGridX, 250);
+}
+
+TEST_F(StartupTest, DamagedSettingsAndProfileStartWithDefaultsAndAreReplacedOnlyAtExit) {
+  const std::string garbage = "\xff\xfe this is not a settings record \x01\x02\x03";
+  std::system(("mkdir -p '" + home.DataFolder() + "' '" + home.root + "/.config/Vinacle'").c_str());
+  std::ofstream(Settings(), std::ios::binary) << garbage;
+  std::ofstream(home.root + "/.config/Vinacle/Vinacle.ini", std::ios::binary)
+      << "[Toolbars-Bar0]\nBars=999999\nBar#0=x\n[Recent File List]\nFile1=\n\x01\x02";
+  DialogScript script;
+  script.Add(Dismiss());
+  Start();
+  EXPECT_TRUE(theApp.m_pMainWnd->IsWindowVisible());
+  EXPECT_EQ(std::string(theApp.m_settings.m_strTemplate), "Default1.vnl");
+  EXPECT_EQ(theApp.m_settings.m_nGridX, 100);
+  EXPECT_EQ(theApp.m_recentFiles.GetCount(), 1);  // only the design opened now
+  // What could not be read is left as it is while the program runs.
+  EXPECT_EQ(ReadAll(Settings()), garbage);
+  EXPECT_EQ(Stop(), 0);
+  EXPECT_NE(ReadAll(Settings()), garbage);
+  const CSettings back = ReadBack();
+  EXPECT_EQ(std::string(back.m_strTemplate), "Default1.vnl");
+  // No temporary file is left in the data folder (printDrivers.ini is there
+  // when printers are installed).
+  std::system(("ls -A '" + home.DataFolder() + "' | grep -v -x -e settings.ini -e printDrivers.ini > '" + home.root +
+               "/list.txt'").c_str());
+  EXPECT_EQ(ReadAll(home.root + "/list.txt"), "");
+}
+
+TEST_F(StartupTest, TheCommandLineNamesTheDesign) {
+  const std::string copy = home.root + "/Mine.vnl";
+  std::system(("cp '" + program + "/Default2.vnl' '" + copy + "'").c_str());
+  DialogScript script;
+  script.Add(Dismiss());
+  Start({copy});
+  EXPECT_EQ(std::string(theApp.m_strCommandLineFile), copy);
+  EXPECT_EQ(std::string(theApp.GetDocument()->GetPathName()), copy);
+  EXPECT_EQ(std::string(theApp.GetDocument()->GetTitle()), "Mine.vnl");
+  EXPECT_EQ(std::string(theApp.GetView()->m_strDiscMode), "Double");
+  EXPECT_EQ(Stop(), 0);
+}
+
+TEST_F(StartupTest, TheServerRecordOfTheSettingsIsSplitSafely) {
+  struct Case {
+    const char* record;
+    const char* host;
+    int port;
+    const char* path;
+    const char* description;
+  };
+  const std::vector<Case> cases = {
+      {"cddb.example`8880`/cgi`Mine`0`a`b`c`d`", "cddb.example", 8880, "/cgi", "Mine"},
+      // A port out of range is the web port.
+      {"cddb.example`99999`/cgi`Mine`0`````", "cddb.example", 80, "/cgi", "Mine"},
+      {"cddb.example`-3`/cgi`Mine`0`````", "cddb.example", 80, "/cgi", "Mine"},
+      // Once a separator is missing, every later field is empty: the host
+      // never lands in the path.
+      {"cddb.example`8880", "cddb.example", 80, "", ""},
+      {"lonely", "", 80, "", ""},
+  };
+  DialogScript script;
+  script.Add(Dismiss());
+  Start();
+  CTavrel6View* view = theApp.GetView();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    theApp.m_settings.m_strFreedbOptions = c.record;
+    theApp.m_freedbSites.RemoveAll();
+    view->ApplyStartupSettings();
+    EXPECT_EQ(std::string(theApp.m_freedbSite.m_strHost), c.host);
+    EXPECT_EQ(theApp.m_freedbSite.m_nPort, c.port);
+    EXPECT_EQ(std::string(theApp.m_freedbSite.m_strPath), c.path);
+    EXPECT_EQ(std::string(theApp.m_freedbSite.m_strDescription), c.description);
+    EXPECT_EQ(theApp.m_freedbSites.GetSize(), 4);
+  }
+}
+
+TEST_F(StartupTest, TheWaitForTheSplashEndsWhenItGoesOrAfterTenSeconds) {
+  DialogScript script;
+  script.Add(Dismiss());
+  Start();
+  CTavrel6View* view = theApp.GetView();
+  struct Case {
+    BOOL visible;
+    UINT waited;
+    BOOL finishes;
+  };
+  const std::vector<Case> cases = {
+      {TRUE, 0, FALSE},
+      {TRUE, CTavrel6View::kSplashWaitLimitMs - 20, FALSE},
+      // A splash that never goes does not keep the program from starting.
+      {TRUE, CTavrel6View::kSplashWaitLimitMs - 10, TRUE},
+      {FALSE, 0, TRUE},
+  };
+  auto keep = theApp.m_frame.isSplashVisible;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.waited);
+    const BOOL visible = c.visible;
+    theApp.m_frame.isSplashVisible = [visible] { return visible; };
+    view->m_bStartupFinished = 0;
+    view->m_nSplashWaitMs = c.waited;
+    EXPECT_TRUE(view->OnTimer(1081));
+    EXPECT_EQ(view->m_bStartupFinished != 0, c.finishes != 0);
+  }
+  theApp.m_frame.isSplashVisible = keep;
+}
+
+TEST_F(StartupTest, ClosingWithUnsavedChangesAsksAndCancelKeepsTheWindow) {
+  DialogScript first;
+  first.Add(Dismiss());
+  Start();
+  theApp.GetDocument()->SetModifiedFlag();
+  for (const Answer& a : {Esc(), CloseBox(), Press(3)}) {
+    DialogScript script;
+    script.Add(a);
+    theApp.m_pMainWnd->SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_TRUE(script.Done());
+    ASSERT_NE(theApp.m_pMainWnd, nullptr);
+    EXPECT_TRUE(theApp.GetDocument()->IsModified());
+  }
+  DialogScript script;
+  script.Add(Press(2));  // No: close without saving
+  EXPECT_EQ(Stop(), 0);
+  EXPECT_TRUE(script.Done());
+}
+
+}  // namespace
