@@ -2,7 +2,8 @@
 // and its front cover at 600 dots per inch to PNG and JPEG, from "Save
 // Image" to the file closed: the allocation worker, the render, the save
 // worker. The counter peak_MB is the resident memory the export adds at its
-// peak above what the program held before it.
+// peak above what the program held before it, render_peak_MB the peak
+// reached by the time the render returned.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -67,7 +68,7 @@ void BM_Export600(benchmark::State& state) {
   const std::string path = std::string("/tmp/vinacle-bench-export") + (type == CXIMAGE_FORMAT_PNG ? ".png" : ".jpg");
   // The screen's pages as the program holds them before the export.
   d.view.RenderPages(1044);
-  double peak = 0, allocMs = 0, renderMs = 0, saveMs = 0;
+  double peak = 0, renderPeak = 0, allocMs = 0, renderMs = 0, saveMs = 0;
   using Clock = std::chrono::steady_clock;
   auto ms = [](Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
@@ -87,6 +88,7 @@ void BM_Export600(benchmark::State& state) {
     job.TakeAllocation();
     CBitmap* bitmap = RenderExportPart(d.view, part, 2, 0, 0);
     const auto t2 = Clock::now();
+    renderPeak = std::max(renderPeak, (StatusKb("VmHWM:") - before) / 1024.0);
     job.StartSave(bitmap);
     const int end = Wait(job);
     const auto t3 = Clock::now();
@@ -100,6 +102,7 @@ void BM_Export600(benchmark::State& state) {
     peak = std::max(peak, (StatusKb("VmHWM:") - before) / 1024.0);
   }
   state.counters["peak_MB"] = peak;
+  state.counters["render_peak_MB"] = renderPeak;  // the part of it reached while rendering
   state.counters["alloc_ms"] = benchmark::Counter(allocMs, benchmark::Counter::kAvgIterations);
   state.counters["render_ms"] = benchmark::Counter(renderMs, benchmark::Counter::kAvgIterations);
   state.counters["save_ms"] = benchmark::Counter(saveMs, benchmark::Counter::kAvgIterations);

@@ -4,6 +4,7 @@
 
 #include "controls/MessageDlg.h"
 #include "design/DesignHost.h"
+#include "design/ViewShell.h"
 #include "design/Tavrel6View.h"
 #include "platform/dialog/FileDialog.h"
 #include "platform/image/xImage.h"
@@ -49,6 +50,17 @@ void CExportImageDlg::RunCommand() {
   });
 }
 
+// The wait cursor through the view's window; each show has its restore.
+void CExportImageDlg::Wait(BOOL on) {
+  CTavrel6View* view = View();
+  if (!view || on == m_bWaiting) return;
+  m_bWaiting = on;
+  if (on)
+    view->Shell().BeginWaitCursor();
+  else
+    view->Shell().EndWaitCursor();
+}
+
 CTavrel6View* CExportImageDlg::View() const { return m_pView ? m_pView : PrintContext().pView; }
 CSettings* CExportImageDlg::Settings() const { return m_pSettings ? m_pSettings : PrintContext().pSettings; }
 
@@ -80,6 +92,7 @@ CString CExportImageDlg::FixExtension(const CString& chosen, const CString& ext)
 
 BOOL CExportImageDlg::OnInitDialog() {
   BOOL ok = TRUE;
+  Wait(TRUE);
   if (!RunGuarded(1024, [&] {
         CDialog::OnInitDialog();
         if (theApp.m_imlDialog.IsCreated()) m_hSmallIcon = theApp.m_imlDialog.ExtractIcon(18);
@@ -148,6 +161,7 @@ BOOL CExportImageDlg::OnInitDialog() {
         SetTimer(kPreviewTimer, 1);
       }))
     ok = FALSE;
+  Wait(FALSE);
   return ok;
 }
 
@@ -272,6 +286,7 @@ void CExportImageDlg::OnOK() {
     const CSize size = GetImageSize();
     const int label = Index(m_cbLabel);
     if (label < 0 || label > 3 || size.cx <= 0 || size.cy <= 0) return;
+    Wait(TRUE);
     m_btnSave.ShowWindow(SW_HIDE);
     const CString path = FixExtension(chosen, ext);
     if (Settings()) Settings()->m_strExportPath = path;
@@ -292,6 +307,7 @@ void CExportImageDlg::OnOK() {
 // Back to idle after an export that did not finish: the job (and what it
 // holds) is freed, "Save Image" shows again.
 void CExportImageDlg::EndExport() {
+  Wait(FALSE);
   KillTimer(kProgressTimer);
   m_pJob.reset();
   m_btnSave.ShowWindow(SW_SHOW);
@@ -301,6 +317,8 @@ void CExportImageDlg::OnTimer(UINT_PTR id) {
   RunGuarded(1031, [&] {
     if (id == kPreviewTimer) {
       KillTimer(kPreviewTimer);
+      const BOOL exporting = m_bWaiting;
+      Wait(TRUE);
       const int label = Index(m_cbLabel);
       if (label >= 0 && label <= 3) {
         m_preview.ShowPart(label, Index(m_cbResolution), std::max(0, Index(m_cbBorder)),
@@ -310,6 +328,7 @@ void CExportImageDlg::OnTimer(UINT_PTR id) {
         delete m_preview.m_pPreview;
         m_preview.m_pPreview = nullptr;
       }
+      if (!exporting) Wait(FALSE);
       m_preview.RedrawWindow();
       UpdateSizeText();
       return;
@@ -355,6 +374,7 @@ void CExportImageDlg::OnTimer(UINT_PTR id) {
         break;
       }
       case CExportJob::kSaved:
+        Wait(FALSE);
         KillTimer(kProgressTimer);
         m_pJob.reset();
         EndDialog(IDOK);
@@ -373,6 +393,7 @@ void CExportImageDlg::OnTimer(UINT_PTR id) {
 }
 
 void CExportImageDlg::OnCancel() {
+  Wait(FALSE);
   m_pJob.reset();  // stops and joins the workers, frees the image and bitmap
   KillTimer(kProgressTimer);
   EndDialog(IDCANCEL);
@@ -400,6 +421,7 @@ void CExportImageDlg::StoreChoices() {
 
 void CExportImageDlg::OnDestroy() {
   RunGuarded(1093, [&] {
+    Wait(FALSE);
     m_pJob.reset();
     StoreChoices();
     if (m_hSmallIcon) {

@@ -83,6 +83,8 @@ class CExportImageDlg : public CDialog {
   CTavrel6View* View() const;
   CSettings* Settings() const;
   void EndExport();
+  void Wait(BOOL on);
+  BOOL m_bWaiting = FALSE;
   CTavrel6View* m_pView;
   CSettings* m_pSettings;
   HICON m_hSmallIcon = nullptr;

@@ -4,11 +4,23 @@
 
 #include "platform/controls/Controls.h"
 #include "platform/gdi/Gdi.h"
+#include "design/Tavrel6Doc.h"
 #include "platform/window/PaintDC.h"
+#include "shell/MainFrame.h"
 
 CTemplateContext& TemplateContext() {
   static CTemplateContext context;
   return context;
+}
+
+void ConnectTemplateContext(CMainFrame* frame, CTavrel6Doc* doc) {
+  CTemplateContext& c = TemplateContext();
+  c.pFileNewOpenEnabled = frame ? &frame->m_bFileNewOpenEnabled : nullptr;
+  c.pCurrentDisc = frame ? &frame->m_nCurrentDisc : nullptr;
+  if (!doc) return;
+  c.saveModified = [doc] { return doc->SaveModified(); };
+  c.isModified = [doc] { return doc->IsModified(); };
+  c.openDefaultDesign = [doc](const CString& name) { doc->OpenDefaultDesign(name); };
 }
 
 void EnableFileNewOpen(BOOL enable) {

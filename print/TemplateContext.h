@@ -24,6 +24,11 @@ struct CTemplateContext {
 // The process's one context.
 CTemplateContext& TemplateContext();
 
+class CMainFrame;
+class CTavrel6Doc;
+// Fills the context from the running program's main frame and document.
+void ConnectTemplateContext(CMainFrame* frame, CTavrel6Doc* doc);
+
 // Sets the main frame's File > New / Open flag when there is one.
 void EnableFileNewOpen(BOOL enable);
 

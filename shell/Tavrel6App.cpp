@@ -13,6 +13,7 @@
 #include "platform/system/Clipboard.h"
 #include "platform/window/FrameWnd.h"
 #include "print/ExportCommands.h"
+#include "print/TemplateContext.h"
 #include "print/PrintCommands.h"
 #include "res/CommandIds.h"
 #include "shell/AboutDlg.h"
@@ -169,6 +170,7 @@ void CTavrel6App::RegisterCommandHandlers() {
   AddCommandHandler(m_pPrintCommands.get());
   AddCommandHandler(ReadCDCommandHandler());  // Read CD (disc/)
   AddCommandHandler(&ExportCommands());  // Export Label to Image File (print/)
+  ConnectTemplateContext(m_pMainFrame.get(), m_pDocument.get());  // template dialogs (print/)
 }
 
 int CTavrel6App::ExitInstance() {
