@@ -88,6 +88,7 @@ void CCanvasWnd::OnPaint() {
   const CPoint scroll = GetDeviceScrollPosition();
   dc.SetViewportOrg(-scroll.x, -scroll.y);
   m_view.OnDraw(&dc);
+  if (m_view.m_bCanPaint) ++m_nPaints;
   dc.SetViewportOrg(0, 0);
   dc.SetWindowOrg(0, 0);
   dc.SelectClipRgn(nullptr);

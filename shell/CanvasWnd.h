@@ -62,6 +62,9 @@ class CCanvasWnd : public CScrollView {
   void OnContextMenu(CWnd* wnd, CPoint screenPoint) override;
   void OnDestroy() override;
 
+  // Paints that drew the canvas (the start-up benchmark waits for the first).
+  int m_nPaints = 0;
+
  private:
   void MapViewCommands();
   CCanvasInput* Input();
