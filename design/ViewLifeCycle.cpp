@@ -16,6 +16,7 @@ constexpr UINT_PTR kTimerPrintPreview = 1087;
 constexpr UINT_PTR kTimerContextMenu = 1090;
 constexpr UINT_PTR kTimerPanelResize = 1091;
 constexpr UINT_PTR kTimerPrint = 1092;
+constexpr UINT_PTR kTimerFirstFit = 1093;
 constexpr UINT kSplashPollMs = 10;
 
 }  // namespace
@@ -79,6 +80,9 @@ void CTavrel6View::FinishStartup() {
     CenterOnPage(TRUE, FALSE);
     ShowPage("");
     if (theApp.m_frame.showWithPlacement) theApp.m_frame.showWithPlacement(wp);
+    // The window gets its size from the placement only once it is laid
+    // out: the part is fitted to it again then.
+    if (m_pCanvasWnd && m_pCanvasWnd->GetSafeHwnd()) m_pCanvasWnd->SetTimer(kTimerFirstFit, 50);
     if (s.m_bHelpScreen) {
       if (auto* doc = theApp.GetDocument()) doc->OnFileNew();
       CenterOnPage(TRUE, FALSE);
@@ -129,6 +133,11 @@ BOOL CTavrel6View::OnTimer(UINT_PTR id) {
         FinishStartup();
         return;
       }
+      case kTimerFirstFit:
+        if (wnd) wnd->KillTimer(id);
+        CenterOnPage(TRUE, FALSE);
+        ShowPage("");
+        return;
       case kTimerPageFlash:
         if (wnd) wnd->KillTimer(id);
         m_pShell->Invalidate();
