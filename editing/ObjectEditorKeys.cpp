@@ -126,6 +126,7 @@ void CObjectEditor::HandleKey(const MSG* msg) {
       } else if (key == VK_END || key == VK_HOME) {
         const int to = key == VK_END ? std::max(0, n - 1) : 0;
         SetSelection(to, to);
+        m_nAnchor = to;
         RepaintCaret();
       } else if (IsArrow(key)) {
         MoveCaret(key, TRUE);
@@ -360,6 +361,8 @@ void CObjectEditor::DeleteText(BOOL bPlaceCaret, BOOL bWholeTracks) {
     }
     if (bPlaceCaret) {
       SetSelection(caret, caret);
+      // Shift and an arrow then grow the selection from the new caret.
+      m_nAnchor = caret;
       if (item->m_bLinkText) m_view.SetFieldText(item->m_strName, item->GetText(), TRUE);
       Host().RelayoutFlag() = 1;
     } else {
@@ -428,6 +431,7 @@ void CObjectEditor::PasteText(const CString& text) {
     }
     const int caret = s + text.GetLength();
     SetSelection(caret, caret);
+    m_nAnchor = caret;
     if (item->m_bLinkText) m_view.SetFieldText(item->m_strName, item->GetText(), TRUE);
     RelayoutSelection(TRUE, TRUE);
   });

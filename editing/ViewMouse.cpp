@@ -32,6 +32,9 @@ const char* const kHandleModes[8] = {"Top", "Bottom", "Left", "Right", "TopLeft"
 
 BOOL CTavrel6View::OnSetCursor() {
   BOOL result = FALSE;
+  // While the view holds the capture the mode chosen before the press
+  // stays for the whole drag, whatever the window asks.
+  if (m_bCaptured) return TRUE;
   if (!RunGuarded(85, [&] {
         m_strMouseMode = "";
         CRichChild* item = GetSelectedItem();

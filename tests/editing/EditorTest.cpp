@@ -357,3 +357,15 @@ TEST(LinkedText, LinkingFillsTheItemAndSelectsItsTwinsUnlinkingKeepsTheText) {
   EXPECT_EQ(a->GetText(), CString("The Band\b"));
   EXPECT_EQ(f.view.m_selection.GetSize(), 1);
 }
+
+TEST(Typing, ShiftAndAnArrowAfterTypingGrowFromTheNewCaret) {
+  TextFixture f;
+  f.Caret(1);
+  f.view.CanvasInput()->InsertTypedText("XY");
+  f.Layout(f.text);  // as the repaint after the idle pass does
+  f.Press(VK_LEFT, true);
+  EXPECT_EQ(f.Sel(), std::make_pair(2, 3));  // the Y just typed
+  f.Press(VK_END);
+  f.Press(VK_LEFT, true);
+  EXPECT_EQ(f.Sel(), std::make_pair(13, 14));
+}

@@ -244,3 +244,25 @@ TEST(Mouse, ARightClickSelectsWithoutCaptureAndKeepsTheSelectionItFallsIn) {
   f.view.OnRButtonDown(MK_RBUTTON, at(1000));
   EXPECT_EQ(f.Sel(), std::make_pair(1, 4));
 }
+
+TEST(Mouse, TheModeChosenBeforeAPressHoldsWhileTheMouseIsCaptured) {
+  CanvasFixture f;
+  AddBox(f.view, "Image(1)", "Image", "Front Cover", 1000, 1000, 1000, 1000);
+  f.view.SelectItem("Image(1)", TRUE);
+  f.view.DrawSelectionHandles(nullptr, nullptr);
+  const CRect handle(f.view.m_rcHandles[2]);  // left
+  const CPoint scroll = f.shell.GetScrollPosition();
+  const CPoint grip(handle.CenterPoint().x - scroll.x - f.view.m_ptPageOffset.x,
+                    handle.CenterPoint().y - scroll.y - f.view.m_ptPageOffset.y);
+  f.editing.m_ptCursor = grip;
+  f.view.OnSetCursor();
+  ASSERT_EQ(f.view.m_strMouseMode, "Left");
+  f.view.OnLButtonDown(MK_LBUTTON, grip);
+  // The window may ask again as the mouse leaves the handle.
+  f.editing.m_ptCursor = grip + CPoint(-200, 0);
+  EXPECT_TRUE(f.view.OnSetCursor());
+  EXPECT_EQ(f.view.m_strMouseMode, "Left");
+  f.view.OnMouseMove(MK_LBUTTON, grip + CPoint(-40, 0));
+  f.view.OnLButtonUp(0, grip + CPoint(-40, 0));
+  EXPECT_NEAR(f.view.FindItem("Image(1)")->m_nWidth, 1208, 12);
+}
