@@ -462,3 +462,43 @@ TEST_F(PrintDialogs, MediaTypesOfOneNameKeepTheirOwnIds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrintDialogs, InPrintModeThePaperSideIsFixedAndTheDiscSideShown) {
+  settings.m_bPrintOnCD = 0;
+  CPrintMediaDlg dlg;
+  dlg.m_bPrintMode = 1;
+  Run<CPrintMediaDlg>(dlg, [&](CPrintMediaDlg& d) {
+    EXPECT_EQ(Text(d, IDOK), "Print");
+    EXPECT_EQ(d.IsDlgButtonChecked(1116), static_cast<UINT>(BST_CHECKED));
+    for (int id : {1038, 1200, 1126}) EXPECT_FALSE(d.GetDlgItem(id)->IsWindowEnabled()) << id;
+    for (int id : {1168, 1176, 1205}) EXPECT_TRUE(d.GetDlgItem(id)->IsWindowVisible()) << id;
+    // Unticking the box changes nothing in print mode.
+    Click(d, 1116);
+    EXPECT_EQ(d.IsDlgButtonChecked(1116), static_cast<UINT>(BST_CHECKED));
+    EXPECT_TRUE(d.GetDlgItem(1176)->IsWindowVisible());
+    d.EndDialog(IDOK);
+  });
+}
+
+TEST_F(PrintDialogs, HiddenPagesBuildTheirPreviewsATenthOfASecondLater) {
+  Choose(1, 1, 1, 0);
+  CLabelPrintDlg dlg;
+  Run<CLabelPrintDlg>(dlg, [&](CLabelPrintDlg& d) {
+    EXPECT_EQ(d.m_tabs.GetSelectedTabText(), "Front Cover");
+    EXPECT_TRUE(d.m_tabs.m_frontPage.HasPreview());
+    d.m_tabs.m_backPage.ClearPreview();
+    d.m_tabs.m_discPage.ClearPreview();
+    d.m_tabs.OnSelchange();
+    EXPECT_FALSE(d.m_tabs.m_backPage.HasPreview());
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 400 && !(d.m_tabs.m_backPage.HasPreview() && d.m_tabs.m_discPage.HasPreview()))
+      CWinApp::PumpMessages();
+    EXPECT_TRUE(d.m_tabs.m_backPage.HasPreview());
+    EXPECT_TRUE(d.m_tabs.m_discPage.HasPreview());
+    d.EndDialog(IDOK);
+  });
+}
+
+}  // namespace
