@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "design/Tavrel6View.h"
+#include "editing/ObjectEditor.h"
 #include "platform/system/Guard.h"
 
 CString CViewThumbnailLabel::PartForThumbnail(BOOL leftButton) {
@@ -80,23 +81,32 @@ BOOL CViewThumbnailLabel::RemoveBackground() {
   BOOL done = FALSE;
   RunGuarded(490, [&] {
     CTavrel6View& v = *m_pView;
-    CRichChild* selected = v.GetSelectedItem();
-    if (!selected || !m_removeBackground) return;
-    CRichChild* part = v.FindItem(selected->m_strPart.IsEmpty() ? selected->m_strName : selected->m_strPart);
-    if (!part) part = selected;
-    // No step when the part has no background picture to take away.
+    CRichChild* region = v.GetSelectedItem();
+    if (!region) return;
+    const CString part = region->m_strPart.IsEmpty() ? region->m_strName : region->m_strPart;
+    // The background of this half of a folded front cover (2 inside, 1
+    // outside), as the removal itself counts it.
+    int wanted = 1;
+    const CRichChild* cover = v.FindItem(part);
+    if (cover && cover->m_strName == "Front Cover" && cover->m_nFolded &&
+        region->m_nLeft + region->m_nWidth / 2 < cover->m_nLeft + cover->m_nWidth / 2)
+      wanted = 2;
     bool any = false;
     for (INT_PTR i = 0; i < v.m_items.GetSize(); ++i) {
       const CRichChild* it = v.GetItem(i);
-      if (it && it->m_strKind == "Image" && it->m_nBackground && it->m_strPart == part->m_strName) any = true;
+      if (it && it->m_strKind == "Image" && it->m_nBackground == wanted && it->m_strPart == part) any = true;
     }
+    // No step when there is no background picture to take away.
     if (!any) return;
     v.BeginUndoStep();
-    v.RecordUndoEntry("prevOrder", part, "", "");
-    v.RecordUndoEntry("prevColor", part, "", "");
-    m_removeBackground(part);
-    v.RecordUndoEntry("nextColor", part, "", "");
-    v.RecordUndoEntry("nextOrder", part, "", "");
+    v.RecordUndoEntry("prevOrder", region, "", "");
+    v.RecordUndoEntry("prevColor", region, "", "");
+    if (m_removeBackground)
+      m_removeBackground(region);
+    else
+      v.Editor().RemoveBackground(region, TRUE);
+    v.RecordUndoEntry("nextColor", region, "", "");
+    v.RecordUndoEntry("nextOrder", region, "", "");
     v.EndUndoStep();
     done = TRUE;
   });

@@ -1,8 +1,8 @@
 // The design view's side of the thumbnails: which label part a press on a
 // thumbnail selects, and the picture operations as undo steps. Making the
-// image item and removing a part's background are the view's own
-// operations; until the view offers them they come in through the two
-// function seams below, and without them nothing changes.
+// image item is the view's own operation; until the view offers it, it
+// comes in through the function seam below, and without it no picture is
+// added. Removing a background is the editing controller's.
 #pragma once
 
 #include <functional>
@@ -19,8 +19,9 @@ class CViewThumbnailLabel : public CThumbnailLabel {
   // A new image item for the picture in a rectangle of thousandths of an
   // inch on the current page, as background or not; null when none was made.
   std::function<CRichChild*(const RECT& mils, const CString& path, BOOL background)> m_addImageItem;
-  // Removes the background picture of a part and resets its fill.
-  std::function<void(CRichChild* part)> m_removeBackground;
+  // Removes the background picture of the region's part and resets its
+  // fill; the editing controller's removal unless replaced.
+  std::function<void(CRichChild* region)> m_removeBackground;
   // The settings' "show the image tip" flag, cleared when its box is ticked.
   BYTE* m_pHelpImage = nullptr;
   // The view's one-time image-tip flag (copied from the setting).

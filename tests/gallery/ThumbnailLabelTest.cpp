@@ -159,3 +159,21 @@ TEST(ThumbnailLabel, TheImageTipComesOnceAndATickEndsIt) {
   f.label.ImageTipShown(TRUE);
   EXPECT_EQ(help, 0);
 }
+
+TEST(ThumbnailLabel, NoBackgroundGoesThroughTheEditingControllersRemoval) {
+  LabelFixture f;
+  f.label.m_removeBackground = nullptr;
+  CRichChild* front = f.view.FindItem("Front Cover");
+  front->m_nFolded = 0;
+  f.view.SelectPart("Front Cover");
+  ASSERT_TRUE(f.label.SetBackgroundImage("/pictures/b.jpg"));
+  ASSERT_NE(f.view.FindItem("Image(1)"), nullptr);
+  f.view.SelectPart("Front Cover");
+  const INT_PTR before = f.Steps();
+  EXPECT_TRUE(f.label.RemoveBackground());
+  EXPECT_EQ(f.view.FindItem("Image(1)"), nullptr);
+  EXPECT_EQ(f.Steps(), before + 1);
+  f.view.SelectPart("Front Cover");
+  EXPECT_FALSE(f.label.RemoveBackground());
+  EXPECT_EQ(f.Steps(), before + 1);
+}
