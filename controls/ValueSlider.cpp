@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/strings/Numbers.h"
 #include "platform/system/Guard.h"
 #include "platform/window/PaintDC.h"
 #include "shell/Tavrel6App.h"
@@ -111,7 +112,7 @@ CValueSlider::CValueSlider() { m_edit.m_nStyle = 1; }
 
 CValueSlider::~CValueSlider() { ResetBackground(); }
 
-int CValueSlider::ParseValue(const CString& text) { return std::atoi(static_cast<LPCTSTR>(text)); }
+int CValueSlider::ParseValue(const CString& text) { return StrToInt(static_cast<LPCTSTR>(text)); }
 
 CString CValueSlider::ValueText(int p, BOOL typed, BYTE& blankZero, const CString& current) {
   CString s;

@@ -7,6 +7,7 @@
 #include "res/PrintIds.h"
 #include "res/DiscIds.h"
 #include "res/Resources.h"
+#include "res/ControlIds.h"
 #include "res/ExportIds.h"
 #include "res/AppIds.h"
 
@@ -41,6 +42,7 @@ void RegisterProgramResources() {
   RegisterGalleryDialogs();
   RegisterMenus();  // menus and the frame's bitmaps
   RegisterExportDialogs();
+  RegisterControlDialogs();
   RegisterPrintDialogs();
   RegisterDiscDialogs();
   RegisterAppDialogs();
