@@ -202,9 +202,17 @@ TEST_F(BarsTest, ThePropertiesBarShowsTheControlsOfEachKindOfItem) {
 
 TEST_F(BarsTest, AFacePickedOnThePropertiesBarChangesTheTextAndItsRenderingAsOneStep) {
   CPropertiesToolBar& bar = m_frame->m_wndPropertiesBar;
+  // The fixture's pictures are stand-ins that are not drawn: the page is
+  // rendered without them.
+  for (INT_PTR i = View().m_items.GetSize() - 1; i >= 0; --i)
+    if (View().GetItem(i)->m_strKind == "Image") {
+      delete View().GetItem(i);
+      View().m_items.RemoveAt(i);
+    }
   CRichChild* text = Select("Text 1");
   bar.UpdateForItem(text);
   const QImage before = Front();
+  ASSERT_FALSE(before.isNull());
   const INT_PTR steps = Steps();
   CFontNameCombo& names = bar.m_cbFontName;
   const int at = names.FindStringExact(-1, "Liberation Serif");
