@@ -56,6 +56,10 @@ class ToolBarHost : public QToolBar {
     layout()->setContentsMargins(0, 0, 0, 0);
     layout()->setSpacing(0);
   }
+  // The bar object may outlive its host (the frame's widgets go first).
+  ~ToolBarHost() override {
+    if (m_bar) m_bar->m_pHost = nullptr;
+  }
   CControlBar* m_bar;
 
  protected:
@@ -76,15 +80,24 @@ class ToolBarHost : public QToolBar {
   }
 };
 
+// An empty title bar: no room at all.
+class NoTitle : public QWidget {
+ public:
+  explicit NoTitle(QWidget* parent) : QWidget(parent) {}
+  QSize sizeHint() const override { return QSize(0, 0); }
+  QSize minimumSizeHint() const override { return QSize(0, 0); }
+};
+
 // The docking-area widget of a panel: no title bar of the toolkit's; the
 // panel draws its caption itself.
 class PanelHost : public QDockWidget {
  public:
   PanelHost(CControlBar* bar, QWidget* parent) : QDockWidget(parent), m_bar(bar) {
-    auto* noTitle = new QWidget(this);
-    noTitle->setFixedSize(0, 0);
-    setTitleBarWidget(noTitle);
+    setTitleBarWidget(new NoTitle(this));
     setFeatures(QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetMovable);
+  }
+  ~PanelHost() override {
+    if (m_bar) m_bar->m_pHost = nullptr;
   }
   CControlBar* m_bar;
 
@@ -168,6 +181,8 @@ CControlBar::~CControlBar() {
   if (m_pDockFrame) m_pDockFrame->UnregisterBar(this);
   QWidget* host = static_cast<QWidget*>(m_pHost);
   m_pHost = nullptr;
+  if (auto* tb = dynamic_cast<ToolBarHost*>(host)) tb->m_bar = nullptr;
+  if (auto* dock = dynamic_cast<PanelHost*>(host)) dock->m_bar = nullptr;
   if (m_hWnd) DestroyWindow();
   if (host) {
     host->hide();

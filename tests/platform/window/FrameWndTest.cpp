@@ -308,3 +308,25 @@ TEST_F(FrameTest, APlacementOffEveryScreenIsBroughtBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrameTest, BarsOutliveTheWidgetsOfTheirDestroyedFrame) {
+  auto frame = std::make_unique<Frame>();
+  ASSERT_TRUE(frame->LoadFrame(kMenu));
+  auto bar = std::make_unique<CToolBar>();
+  auto panel = std::make_unique<CDockingPanel>();
+  ASSERT_TRUE(bar->CreateEx(frame.get(), TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0), 1301));
+  ASSERT_TRUE(panel->Create("Panel", frame.get(), CSize(100, 100), TRUE, 1302));
+  frame->DestroyWindow();
+  // The toolkit deletes the frame's widgets at its next turn.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(bar->m_pHost, nullptr);
+  EXPECT_EQ(panel->m_pHost, nullptr);
+  EXPECT_FALSE(bar->IsVisible());
+  bar.reset();
+  panel.reset();
+  frame.reset();
+}
+
+}  // namespace
