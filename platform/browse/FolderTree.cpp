@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPointer>
+#include <QTimer>
 #include <QTreeView>
 
 #include "platform/window/WndPrivate.h"
@@ -82,7 +83,15 @@ BOOL CFolderTree::SelectPath(const CString& path, BOOL notify) {
     m_p->view->setCurrentIndex(index);
   }
   m_p->silent = false;
-  m_p->view->scrollTo(index);
+  m_p->view->scrollTo(index, QAbstractItemView::PositionAtCenter);
+  // The model fills the folders above it as it reads them: bring the
+  // folder into sight again once they are there.
+  QPointer<QTreeView> view = m_p->view;
+  for (int ms : {50, 300, 1000})
+    QTimer::singleShot(ms, view, [view] {
+      if (view && view->currentIndex().isValid())
+        view->scrollTo(view->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
   return TRUE;
 }
 
