@@ -62,64 +62,76 @@ void CExportJob::StartSave(CBitmap* rendered) {
   m_save = std::thread([this] { Save(); });
 }
 
+// The rendered bitmap into the image allocated for it: where the
+// renderer's rounding gave a pixel more or less, the rows and columns both
+// have, the rest white.
+bool CExportJob::CopyRendered(CxImage& image) {
+  BITMAP bm{};
+  m_pBitmap->GetBitmap(&bm);
+  if (!bm.bmBits || bm.bmBitsPixel != 24)
+    return image.CreateFromHBITMAP(m_pBitmap->GetSafeHandle(), nullptr, FALSE);  // another bitmap: through the kit
+  const DWORD w = std::min<DWORD>(static_cast<DWORD>(bm.bmWidth), image.GetWidth());
+  const DWORD h = std::min<DWORD>(static_cast<DWORD>(bm.bmHeight), image.GetHeight());
+  const BYTE* bits = static_cast<const BYTE*>(bm.bmBits);
+  const size_t stride = image.GetEffWidth();
+  for (DWORD y = 0; y < image.GetHeight(); ++y) {
+    BYTE* row = image.GetBits(image.GetHeight() - 1 - y);
+    const size_t copied = y < h ? static_cast<size_t>(w) * 3 : 0;
+    if (copied) std::memcpy(row, bits + static_cast<size_t>(y) * bm.bmWidthBytes, copied);
+    std::memset(row + copied, 255, stride - copied);
+  }
+  return true;
+}
+
 void CExportJob::Save() {
   CString error;
   bool ok = false;
   try {
     CxImage& image = *m_pImage;
-    // The rendered bitmap goes into the image allocated for it and is freed
-    // at once.
-    const HBITMAP handle = m_pBitmap->GetSafeHandle();
+    const int dpi = FileDpi(m_nDpi, m_nType);
+    std::vector<BYTE> bytes;
     BITMAP bm{};
     m_pBitmap->GetBitmap(&bm);
-    if (bm.bmBits && bm.bmBitsPixel == 24) {
-      // The renderer's top-down section, row by row into the image; where
-      // its rounding gave a pixel more or less, the rows and columns that
-      // both have (the rest stays white).
-      const DWORD w = std::min<DWORD>(static_cast<DWORD>(bm.bmWidth), image.GetWidth());
-      const DWORD h = std::min<DWORD>(static_cast<DWORD>(bm.bmHeight), image.GetHeight());
-      const BYTE* bits = static_cast<const BYTE*>(bm.bmBits);
-      const size_t stride = image.GetEffWidth();
-      for (DWORD y = 0; y < image.GetHeight(); ++y) {
-        BYTE* row = image.GetBits(image.GetHeight() - 1 - y);
-        const size_t copied = y < h ? static_cast<size_t>(w) * 3 : 0;
-        if (copied) std::memcpy(row, bits + static_cast<size_t>(y) * bm.bmWidthBytes, copied);
-        std::memset(row + copied, 255, stride - copied);
-      }
-      ok = true;
+    if (bm.bmBits && bm.bmBitsPixel == 24 && bm.bmWidth == m_nWidth && bm.bmHeight == m_nHeight) {
+      // The renderer's top-down section is encoded where it is; the image
+      // allocated for it is never touched, so its pages cost nothing.
+      std::string why;
+      ok = !m_bCancel.load() &&
+           ximage::EncodeBgrRows(static_cast<const BYTE*>(bm.bmBits), static_cast<DWORD>(bm.bmWidth),
+                                 static_cast<DWORD>(bm.bmHeight), static_cast<size_t>(bm.bmWidthBytes), dpi, dpi,
+                                 static_cast<DWORD>(m_nType), bytes, why);
+      if (!ok) error = why.c_str();
     } else {
-      // Any other bitmap goes through the kit (a new picture of its size).
-      ok = image.CreateFromHBITMAP(handle, nullptr, FALSE);
+      ok = CopyRendered(image);
       if (!ok) error = image.GetLastError();
+      m_pBitmap.reset();
+      if (ok) {
+        image.SetXDPI(dpi);
+        image.SetYDPI(dpi);
+        ok = !m_bCancel.load() && image.Encode(bytes, static_cast<DWORD>(m_nType));
+        if (!ok) error = image.GetLastError();
+      }
     }
     m_pBitmap.reset();
-    if (ok) {
-      const int dpi = FileDpi(m_nDpi, m_nType);
-      image.SetXDPI(dpi);
-      image.SetYDPI(dpi);
-      std::vector<BYTE> bytes;
-      ok = !m_bCancel.load() && image.Encode(bytes, static_cast<DWORD>(m_nType));
-      if (!ok) error = image.GetLastError();
-      m_pImage.reset();
-      if (ok && !m_bCancel.load()) {
-        CSafeFile file;
-        if (!file.Open(m_strPath, CFile::modeCreate | CFile::modeWrite)) {
-          ok = false;
-          error = "cannot create file";
-        } else {
-          size_t done = 0;
-          while (done < bytes.size()) {
-            const UINT n = static_cast<UINT>(std::min<size_t>(bytes.size() - done, 1u << 24));
-            file.Write(bytes.data() + done, n);
-            done += n;
-          }
-          ok = file.Commit();
-          if (!ok) error = "cannot write file";
-        }
-      } else if (ok) {
+    m_pImage.reset();
+    if (ok && !m_bCancel.load()) {
+      CSafeFile file;
+      if (!file.Open(m_strPath, CFile::modeCreate | CFile::modeWrite)) {
         ok = false;
-        error = "cancelled";
+        error = "cannot create file";
+      } else {
+        size_t done = 0;
+        while (done < bytes.size()) {
+          const UINT n = static_cast<UINT>(std::min<size_t>(bytes.size() - done, 1u << 24));
+          file.Write(bytes.data() + done, n);
+          done += n;
+        }
+        ok = file.Commit();
+        if (!ok) error = "cannot write file";
       }
+    } else if (ok) {
+      ok = false;
+      error = "cancelled";
     }
   } catch (const CFileException& e) {
     ok = false;

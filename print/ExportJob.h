@@ -1,8 +1,8 @@
 // CExportJob: one export of a label part to an image file. An allocation
 // worker makes the image the file is encoded from; the main thread renders
-// the part and hands the bitmap over; a save worker copies it into the
-// image, encodes it and writes the file safely (a temporary file renamed
-// over the target). The main thread learns of progress only by polling
+// the part and hands the bitmap over; a save worker encodes it where it is
+// (into the image when the renderer's rounding gave another size) and
+// writes the file safely (a temporary file renamed over the target). The main thread learns of progress only by polling
 // State(); the workers touch no window. The job owns its copy of the path,
 // its image and the handed-over bitmap, and its destructor stops and joins
 // the workers, so every way out frees everything.
@@ -66,6 +66,7 @@ class CExportJob {
  private:
   void Allocate();
   void Save();
+  bool CopyRendered(CxImage& image);
   void Join();
 
   const int m_nWidth, m_nHeight, m_nDpi, m_nType;

@@ -227,6 +227,44 @@ void* CxImage::Create(DWORD width, DWORD height, DWORD bpp, DWORD imagetype) {
 
 namespace ximage {
 
+bool EncodeBgrRows(const BYTE* bits, DWORD width, DWORD height, size_t stride, long xdpi, long ydpi, DWORD imagetype,
+                   std::vector<BYTE>& out, std::string& error) {
+  if (!bits || width == 0 || height == 0 || width > 65535 || height > 65535 ||
+      stride < static_cast<size_t>(StrideOf(width, 24))) {
+    error = "invalid pixels";
+    return false;
+  }
+  // The encoders that read 24-bit pictures by rows only.
+  if (imagetype != CXIMAGE_FORMAT_BMP && imagetype != CXIMAGE_FORMAT_JPG && imagetype != CXIMAGE_FORMAT_PNG &&
+      imagetype != CXIMAGE_FORMAT_TIF) {
+    error = "format cannot be written";
+    return false;
+  }
+  // A picture of the header only, its rows read from bits.
+  CxImage view;
+  view.m_dib.resize(kHeaderSize);
+  BITMAPINFOHEADER h{};
+  h.biSize = kHeaderSize;
+  h.biWidth = static_cast<LONG>(width);
+  h.biHeight = static_cast<LONG>(height);
+  h.biPlanes = 1;
+  h.biBitCount = 24;
+  h.biCompression = BI_RGB;
+  h.biSizeImage = static_cast<DWORD>(StrideOf(width, 24) * static_cast<unsigned long long>(height));
+  std::memcpy(view.m_dib.data(), &h, kHeaderSize);
+  view.m_stride = StrideOf(width, 24);
+  view.m_numColors = 0;
+  view.m_pExternalRows = bits;
+  view.m_nExternalStride = stride;
+  view.SetXDPI(xdpi);
+  view.SetYDPI(ydpi);
+  const bool ok = view.Encode(out, imagetype);
+  if (!ok) error = view.GetLastError();
+  view.m_pExternalRows = nullptr;
+  view.m_dib.clear();
+  return ok;
+}
+
 void* CreateForDecoding(CxImage& img, DWORD width, DWORD height, DWORD bpp, DWORD imagetype) {
   if (!img.Allocate(width, height, bpp)) {
     img.ClearPicture();
@@ -272,6 +310,8 @@ const BITMAPINFOHEADER* CxImage::GetDIB() const {
 
 BYTE* CxImage::GetBits(DWORD row) {
   if (m_dib.empty() || row >= GetHeight()) return nullptr;
+  if (m_pExternalRows)
+    return const_cast<BYTE*>(m_pExternalRows + static_cast<size_t>(GetHeight() - 1 - row) * m_nExternalStride);
   return m_dib.data() + kHeaderSize + GetPaletteSize() + static_cast<size_t>(row) * m_stride;
 }
 const BYTE* CxImage::GetBits(DWORD row) const { return const_cast<CxImage*>(this)->GetBits(row); }

@@ -24,6 +24,12 @@ class CxImage;
 namespace ximage {
 // For decoders that write every pixel: Create without filling the pixels.
 void* CreateForDecoding(CxImage& img, DWORD width, DWORD height, DWORD bpp, DWORD imagetype);
+// Encodes 24-bit pixels that stay where they are (blue, green, red; the top
+// row first, rows stride bytes apart, stride at least the row padded to 4
+// bytes) as BMP, JPEG, PNG or TIFF at a resolution, without copying them
+// into a picture. False with error set.
+bool EncodeBgrRows(const BYTE* bits, DWORD width, DWORD height, size_t stride, long xdpi, long ydpi, DWORD imagetype,
+                   std::vector<BYTE>& out, std::string& error);
 }
 
 // Format codes, shared with the design files and the export.
@@ -202,6 +208,8 @@ class CxImage {
 
  private:
   friend void* ximage::CreateForDecoding(CxImage&, DWORD, DWORD, DWORD, DWORD);
+  friend bool ximage::EncodeBgrRows(const BYTE*, DWORD, DWORD, size_t, long, long, DWORD, std::vector<BYTE>&,
+                                    std::string&);
   // Bytes that a resize leaves as they are: large pictures are not written
   // twice.
   template <class T>
@@ -242,4 +250,7 @@ class CxImage {
   bool m_selValid = false;
   RECT m_selBox{0, 0, 0, 0};
   std::string m_lastError;
+  // Rows held elsewhere, top row first (only while EncodeBgrRows encodes).
+  const BYTE* m_pExternalRows = nullptr;
+  size_t m_nExternalStride = 0;
 };
