@@ -152,13 +152,24 @@ void CTavrel6App::RegisterCommandHandlers() {
   });
   MapUpdateUIRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, [this](CCmdUI* ui) {
     const int index = static_cast<int>(ui->m_nID - ID_FILE_MRU_FILE1);
-    if (index == 0 && m_recentFiles.GetCount() == 0) {
-      ui->SetText("Recent File");
+    auto* menu = static_cast<CMenu*>(ui->m_pMenu);
+    if (index > 0 || !menu) {
+      ui->Enable(index < m_recentFiles.GetCount());
+      return;
+    }
+    // The first entry stands for the list: the menu gets one item a file.
+    for (UINT id = ID_FILE_MRU_FILE1 + 1; id <= ID_FILE_MRU_FILE4; ++id) menu->DeleteMenu(id, MF_BYCOMMAND);
+    const int count = m_recentFiles.GetCount();
+    if (count == 0) {
+      menu->ModifyMenu(ID_FILE_MRU_FILE1, MF_BYCOMMAND | MF_STRING, ID_FILE_MRU_FILE1, "Recent File");
       ui->Enable(FALSE);
       return;
     }
-    ui->SetText(m_recentFiles.GetDisplayName(index));
-    ui->Enable(index < m_recentFiles.GetCount());
+    menu->ModifyMenu(ID_FILE_MRU_FILE1, MF_BYCOMMAND | MF_STRING, ID_FILE_MRU_FILE1, m_recentFiles.GetDisplayName(0));
+    for (int i = 1; i < count; ++i)
+      menu->InsertMenu(ui->m_nIndex + static_cast<UINT>(i), MF_BYPOSITION | MF_STRING, ID_FILE_MRU_FILE1 + i,
+                       m_recentFiles.GetDisplayName(i));
+    ui->Enable(TRUE);
   });
   // The areas' command handlers.
   CPrintContext& print = PrintContext();

@@ -14,6 +14,7 @@
 #include "design/Tavrel6View.h"
 #include "platform/system/ShellOpen.h"
 #include "platform/window/WndPrivate.h"
+#include "platform/window/FrameWnd.h"
 #include "shell/CanvasWnd.h"
 #include "shell/SettingsStore.h"
 #include "shell/SplashWnd.h"
@@ -154,6 +155,14 @@ TEST_F(StartupTest, AStartWithGoodSettingsGoesStraightToTheDesignAndKeepsThem) {
   EXPECT_EQ(std::string(theApp.GetView()->m_strCaseType), "DVD");
   EXPECT_EQ(theApp.m_settings.m_nGridX, 250);
   EXPECT_EQ(theApp.m_recentFiles.GetCount(), 2);
+  // The File menu lists both, enabled, newest first.
+  auto* frame = static_cast<CFrameWnd*>(theApp.m_pMainWnd);
+  CMenu* file = frame->GetMenu()->GetSubMenu(0);
+  frame->UpdateMenuItems(file);
+  std::vector<std::string> recent;
+  for (const CMenu::Item& it : file->Items())
+    if (it.id >= 57616 && it.id <= 57619 && !(it.flags & MF_GRAYED)) recent.push_back(it.text.str());
+  EXPECT_EQ(recent, (std::vector<std::string>{"&1 Default2_dvd.vnl", "&2 Default1.vnl"}));
   EXPECT_EQ(Stop(), 0);
   EXPECT_EQ(ReadBack().m_nGridX, 250);
 }
