@@ -334,6 +334,13 @@ class CTavrel6View : public CItemContext {
   void CopyImageToClipboard(CRichChild* item);
   // Runs one of the Edit commands above by its id; FALSE for another id.
   BOOL RunEditCommand(UINT id);
+  // Inserting items (editing/ViewInsert.cpp): kind "Artist", "Title",
+  // "Track List", "Year", "Time", "Genre", "Text" or "Image", as one step.
+  void InsertItem(const CString& kind);
+  void AddTextItem(const CString& name, RECT rect, BOOL bSelect);
+  void AddImageItem(RECT rect, const CString& path, int background);
+  BOOL LoadItemImage(CRichChild* item, const CString& path, BOOL bQuiet);
+  void MakeUniqueTextName(CString& name);
   // name + "(n)" with the smallest n no item has.
   void MakeUniqueItemName(CString& name);
   // Centres a new item's rectangle (at the origin) in the current part,

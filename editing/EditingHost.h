@@ -82,7 +82,17 @@ class CEditingHost {
   virtual BOOL RunCommand(UINT /*id*/) { return FALSE; }
   virtual BOOL ClipboardHas(UINT format);
 
+  // ---- Inserting items ----
+  // The folder the last picture was inserted from (the settings' own).
+  virtual CString& ImageFolder() { return m_strImageFolder; }
+  // The picture file to insert ("Insert Image" file dialog in folder);
+  // FALSE when none was chosen.
+  virtual BOOL ChooseImageFile(CString& folder, CString& path);
+  // The disc a text goes on in a double design: 1, 2, or -1 for Cancel.
+  virtual int ChooseDisc(const CString& question);
+
   BOOL m_bSnapToGrid = FALSE;
+  CString m_strImageFolder;
   BYTE m_bHelpTrack = 1;
   CString m_strTypedText;
   BYTE m_bRelayoutSelection = 0;

@@ -42,6 +42,10 @@ CViewInput::CViewInput(CTavrel6View& view) : m_view(view) {
                   ID_CONTEXT_PASTE_TEXT, ID_EDIT_CUT_OBJECT, ID_EDIT_COPY_OBJECT, ID_EDIT_PASTE_OBJECT,
                   ID_EDIT_DELETE_OBJECT})
     MapCommand(id, [this, id] { m_view.RunEditCommand(id); });
+  static const char* const kInsertKinds[] = {"Artist", "Title", "Track List", "Year", "Time", "Genre", "Text",
+                                             "Image"};
+  MapCommandRange(ID_INSERT_ARTIST, ID_INSERT_IMAGE,
+                  [this](UINT id) { m_view.InsertItem(kInsertKinds[id - ID_INSERT_ARTIST]); });
   auto canUndo = [this](CCmdUI* ui) { ui->Enable(m_view.CanUndo()); };
   auto canRedo = [this](CCmdUI* ui) { ui->Enable(m_view.CanRedo()); };
   MapUpdateUI(ID_EDIT_UNDO, canUndo);

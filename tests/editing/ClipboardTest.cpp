@@ -202,3 +202,96 @@ TEST(ClipboardRecord, ReadsBackWhatItWritesAndTheSeedsMatch) {
               nullptr)
         << n;
 }
+
+namespace {
+
+class InsertHost : public FakeEditingHost {
+ public:
+  BOOL ChooseImageFile(CString& folder, CString& path) override {
+    if (file.empty()) return FALSE;
+    path = file.c_str();
+    folder = "chosen/";
+    return TRUE;
+  }
+  int ChooseDisc(const CString&) override { return disc; }
+  std::string file;
+  int disc = 2;
+};
+
+}  // namespace
+
+TEST(Insert, TextsComeInLinkedWithTheirDefaultsAsOneStep) {
+  struct Case {
+    const char* kind;
+    const char* name;
+    const char* itemKind;
+    int width, height;
+    int link;
+  };
+  const Case cases[] = {
+      {"Artist", "Artist(1)", "Text", 2000, 400, 1},
+      {"Track List", "Track List(1)", "Track", 1500, 1500, 1},
+      {"Text", "Text 1", "Text", 2000, 400, 0},
+  };
+  for (const Case& c : cases) {
+    ClipFixture f;
+    f.view.SetFieldText("Artist", "The Band\b", FALSE);
+    f.view.SetFieldText("Track List", layouttest::Tracks(2).c_str(), FALSE);
+    f.view.InsertItem(c.kind);
+    CRichChild* item = f.view.FindItem(c.name);
+    ASSERT_NE(item, nullptr) << c.kind;
+    EXPECT_EQ(item->m_strKind, c.itemKind);
+    // Fitted to the part through client pixels, as a move is.
+    EXPECT_NEAR(item->m_nWidth, c.width, 12) << c.kind;
+    EXPECT_NEAR(item->m_nHeight, c.height, 12) << c.kind;
+    EXPECT_EQ(item->m_bLinkText, c.link) << c.kind;
+    EXPECT_EQ(item->m_bAutoFit, 1);
+    EXPECT_EQ(item->m_strAlignment, "Center");
+    EXPECT_EQ(f.view.GetSelectedItem(), item);
+    ASSERT_NE(item->m_arFonts[0], nullptr);
+    EXPECT_EQ(static_cast<LOGFONT*>(item->m_arFonts[0])->lfHeight, 400);
+    EXPECT_EQ(item->m_arFonts.GetSize(), item->m_arChars.GetSize());
+    if (c.link) EXPECT_EQ(item->GetText(), f.view.GetFieldText(item->m_strName)) << c.kind;
+    if (std::string(c.itemKind) == "Track") EXPECT_EQ(item->m_strTextLayout, "Table Format");
+    EXPECT_EQ(f.view.m_undoSteps.GetSize(), 1);
+    f.view.OnEditUndo();
+    EXPECT_EQ(f.view.FindItem(c.name), nullptr) << c.kind;
+    f.view.OnEditRedo();
+    EXPECT_NE(f.view.FindItem(c.name), nullptr) << c.kind;
+  }
+}
+
+TEST(Insert, ADoubleDesignAsksForTheDiscAndAPictureComesFromItsFile) {
+  ClipFixture f;
+  InsertHost host;
+  f.view.SetEditingHost(&host);
+  f.view.m_strDiscMode = "Double";
+  f.view.InsertItem("Title");
+  EXPECT_NE(f.view.FindItem("Title - Disc 2(1)"), nullptr);
+  host.disc = -1;
+  f.view.InsertItem("Title");
+  EXPECT_EQ(f.view.m_undoSteps.GetSize(), 1);
+  // No file chosen: nothing happens.
+  f.view.InsertItem("Image");
+  EXPECT_EQ(f.view.m_undoSteps.GetSize(), 1);
+  host.file = std::string(TEST_DATA_DIR) + "/image/quad.jpg";
+  f.view.InsertItem("Image");
+  CRichChild* image = f.view.FindItem("Image(1)");
+  ASSERT_NE(image, nullptr);
+  ASSERT_NE(image->m_pImage, nullptr);
+  EXPECT_GT(image->m_nJpegSize, 0);  // the file's bytes go into the design
+  EXPECT_EQ(image->m_strSource, CString(host.file.c_str()));
+  EXPECT_EQ(host.m_strImageFolder, "chosen/");
+  EXPECT_EQ(f.view.m_undoSteps.GetSize(), 2);
+  f.view.OnEditUndo();
+  EXPECT_EQ(f.view.FindItem("Image(1)"), nullptr);
+  f.view.OnEditRedo();
+  ASSERT_NE(f.view.FindItem("Image(1)"), nullptr);
+  EXPECT_NE(f.view.FindItem("Image(1)")->m_pImage, nullptr);
+  // A file that is not a picture says so and adds nothing.
+  host.file = std::string(TEST_DATA_DIR) + "/image/README.md";
+  f.view.InsertItem("Image");
+  EXPECT_EQ(f.view.FindItem("Image(2)"), nullptr);
+  ASSERT_FALSE(f.host.messages.empty());
+  EXPECT_EQ(f.host.messages.back().text, "Invalid image format.");
+}

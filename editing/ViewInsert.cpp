@@ -1,0 +1,257 @@
+// Inserting items: a linked album text, a free text or a picture, placed
+// on the current part or where the context menu was opened, as one undo
+// step.
+#include <cstring>
+
+#include "design/DesignHost.h"
+#include "design/PictureCodec.h"
+#include "design/RichChild.h"
+#include "design/Tavrel6View.h"
+#include "editing/EditingHost.h"
+#include "editing/ObjectEditor.h"
+#include "platform/files/File.h"
+#include "platform/image/xImage.h"
+
+namespace {
+
+int ImageType(const CString& path) {
+  const int dot = path.ReverseFind('.');
+  return dot < 0 ? -1 : PictureTypeFromExtension(path.GetString());
+}
+
+void Offset(RECT& r, int dx, int dy) {
+  r.left += dx;
+  r.right += dx;
+  r.top += dy;
+  r.bottom += dy;
+}
+
+}  // namespace
+
+void CTavrel6View::MakeUniqueTextName(CString& name) {
+  RunGuarded(137, [&] {
+    for (int n = 1;; ++n) {
+      const CString candidate = name + FormatC(" %d", n);
+      if (!FindItem(candidate)) {
+        name = candidate;
+        return;
+      }
+    }
+  });
+}
+
+void CTavrel6View::InsertItem(const CString& requested) {
+  RunGuarded(924, [&] {
+    CString kind = requested;
+    const bool image = kind == "Image";
+    RECT r{0, 0, 2000, 400};
+    if (kind == "Track List" || image) r = RECT{0, 0, 1500, 1500};
+    if (m_ptContextMenu.x != -1) {
+      POINT p = m_ptContextMenu;
+      ScreenPointToMil(p);
+      Offset(r, p.x - (r.right - r.left) / 2, p.y - (r.bottom - r.top) / 2);
+    } else {
+      PlaceNewItem(r, TRUE);
+    }
+    CEditingHost& host = EditingHost();
+    CString path;
+    if (image) {
+      CString& folder = host.ImageFolder();
+      if (!host.ChooseImageFile(folder, path)) return;
+    } else if (m_strDiscMode == "Double" && kind != "Text") {
+      const int disc = host.ChooseDisc("Which disc would you like to add the text?");
+      if (disc == -1) {
+        ShowPage("");
+        return;
+      }
+      kind += disc == 1 ? " - Disc 1" : " - Disc 2";
+    }
+    BeginUndoStep();
+    RecordUndoEntry("prevOrder", GetSelectedItem() ? nullptr : FindItem(m_strPart), "", "");
+    if (image)
+      AddImageItem(r, path, 0);
+    else
+      AddTextItem(kind, r, TRUE);
+    RecordUndoEntry("nextRich", nullptr, "", "");
+    RecordUndoEntry("nextOrder", nullptr, "", "");
+    EndUndoStep();
+  });
+}
+
+void CTavrel6View::AddTextItem(const CString& name, RECT r, BOOL bSelect) {
+  RunGuarded(4, [&] {
+    CRichChild* part = FindItem(m_strPart);
+    if (!part) return;
+    m_pShell->BeginWaitCursor();
+    CRect overlap;
+    const CRect pr(part->GetDeviceRect(FALSE, 0, 0, 0, 1.0f, 0, 0));
+    if (!overlap.IntersectRect(&pr, &r)) SelectNearestPart(r);
+    auto* item = new CRichChild;
+    item->m_strKind = name.Left(5) == "Track" ? "Track" : "Text";
+    CString unique = name;
+    if (name.Left(4) == "Text")
+      MakeUniqueTextName(unique);
+    else
+      MakeUniqueItemName(unique);
+    item->m_strName = unique;
+    item->m_strSheet = m_strSheet;
+    item->m_strPart = m_strPart;
+    // Fitted to the part as a move would be.
+    m_strMouseMode = "Move";
+    CRect client(r);
+    MilToClient(client, TRUE, TRUE);
+    LimitItemRect(item, client);
+    RECT back = client;
+    ClientToMil(back, TRUE);
+    m_strMouseMode = "";
+    item->Left(back.left);
+    item->Top(back.top);
+    item->Width(back.right - back.left);
+    item->Height(back.bottom - back.top);
+    item->Alignment("Center");
+    item->Angle("0 degrees");
+    const bool disc = m_strSheet == "1";
+    if (item->m_strKind == "Text") {
+      item->WrapStyle("Word-Wrap");
+    } else {
+      item->WrapStyle(disc ? "Word-Wrap" : "Multi-Line");
+      item->TrackNumbers("Track Numbers && Times");
+      item->TextLayout(disc ? "Bottom" : "Table Format");
+    }
+    item->AutoFit(1);
+    if (name.Left(4) == "Text") {
+      item->LinkText(0);
+      item->SetText("Text\b");
+    } else {
+      item->LinkText(1);
+      CString text = GetFieldText(item->m_strName);
+      if (text.IsEmpty() || text[text.GetLength() - 1] != '\b') text += '\b';
+      item->SetText(text);
+    }
+    auto* font = new LOGFONT{};
+    font->lfHeight = 400;
+    font->lfWeight = 400;
+    font->lfCharSet = 1;
+    std::strcpy(font->lfFaceName, "Arial");
+    for (INT_PTR i = 0; i < item->m_arChars.GetSize(); ++i) {
+      item->m_arFonts.Add(i == 0 ? font : nullptr);
+      item->m_arColors.Add(i == 0 ? new COLORREF(RGB(0, 0, 0)) : nullptr);
+      item->m_arUnderline.Add(0);
+    }
+    m_items.Add(item);
+    if (bSelect) {
+      SelectItem(item->m_strName, FALSE);
+      StartSelectionAnimation();
+      Editor().UpdatePropertyBar();
+      Redraw(nullptr, TRUE);
+    }
+    m_pShell->EndWaitCursor();
+  });
+}
+
+BOOL CTavrel6View::LoadItemImage(CRichChild* item, const CString& path, BOOL bQuiet) {
+  BOOL ok = FALSE;
+  int step = 0;
+  RunGuardedSteps(863, " - Step: ", step, [&] {
+    if (item->m_pImage && item->m_pImage->IsValid()) {
+      step = 1;
+      if (item->m_pImage->AlphaIsValid()) item->m_pImage->AlphaStrip(RGB(255, 255, 255));
+      step = 2;
+      if (ImageType(path) != PICTURE_JPEG) {
+        ok = TRUE;
+        return;
+      }
+      CFile file;
+      step = 3;
+      if (file.Open(path, CFile::modeRead)) {
+        const ULONGLONG size = file.GetLength();
+        if (size > 0 && size < 0x7FFFFFFF) {
+          auto* bytes = new BYTE[size];
+          if (file.Read(bytes, static_cast<UINT>(size)) == size) {
+            step = 4;
+            delete[] item->m_pJpegData;
+            item->m_pJpegData = bytes;
+            item->m_nJpegSize = static_cast<int>(size);
+            ok = TRUE;
+            return;
+          }
+          delete[] bytes;
+        }
+      }
+      CPictureCodec::Get().Destroy(item->m_pImage);
+      item->m_pImage = nullptr;
+      if (!bQuiet) m_pHost->ShowMessage("Error: The image file has been moved.", 1, "OK`");
+      return;
+    }
+    if (bQuiet) return;
+    CFile probe;
+    const bool opens = probe.Open(path, CFile::modeRead);
+    m_pHost->ShowMessage(opens ? "Invalid image format." : "The image file has been moved or deleted", 1, "OK`");
+  });
+  return ok;
+}
+
+void CTavrel6View::AddImageItem(RECT r, const CString& path, int background) {
+  RunGuarded(2, [&] {
+    CRichChild* part = FindItem(m_strPart);
+    if (!part) return;
+    m_pShell->BeginWaitCursor();
+    CRect overlap;
+    const CRect pr(part->GetDeviceRect(FALSE, 0, 0, 0, 1.0f, 0, 0));
+    if (!overlap.IntersectRect(&pr, &r)) SelectNearestPart(r);
+    auto* item = new CRichChild;
+    {
+      CFile file;
+      if (file.Open(path, CFile::modeRead)) {
+        const ULONGLONG size = file.GetLength();
+        if (size > 0 && size < 0x7FFFFFFF) {
+          std::vector<BYTE> bytes(static_cast<std::size_t>(size));
+          if (file.Read(bytes.data(), static_cast<UINT>(size)) == size) {
+            const int type = ImageType(path);
+            item->m_pImage = CPictureCodec::Get().Decode(bytes.data(), static_cast<DWORD>(size),
+                                                         type < 0 ? PICTURE_UNKNOWN : type);
+          }
+        }
+      }
+    }
+    if (!LoadItemImage(item, path, FALSE)) {
+      delete item;
+      m_pShell->EndWaitCursor();
+      return;
+    }
+    item->m_strSource = path;
+    item->m_strKind = "Image";
+    CString name = "Image";
+    MakeUniqueItemName(name);
+    item->m_strName = name;
+    item->m_strSheet = m_strSheet;
+    item->m_strPart = m_strPart;
+    item->Background(background);
+    m_strMouseMode = "Move";
+    CRect client(r);
+    MilToClient(client, TRUE, TRUE);
+    LimitItemRect(item, client);
+    RECT back = client;
+    ClientToMil(back, TRUE);
+    m_strMouseMode = "";
+    item->Left(back.left);
+    item->Top(back.top);
+    item->Width(back.right - back.left);
+    item->Height(back.bottom - back.top);
+    item->AspectRatio(1);
+    // Background pictures are placed by the image operations; here a
+    // picture goes on top.
+    m_items.Add(item);
+    int w = item->m_nWidth, h = item->m_nHeight;
+    if (ConstrainAspect(item, w, h, FALSE)) {
+      item->Width(w);
+      item->Height(h);
+    }
+    SelectItem(item->m_strName, FALSE);
+    StartSelectionAnimation();
+    Editor().UpdatePropertyBar();
+    Redraw(nullptr, TRUE);
+    m_pShell->EndWaitCursor();
+    if (background == 0) EditingHost().SetFocusToView();
+  });
+}
