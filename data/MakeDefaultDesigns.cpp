@@ -111,7 +111,9 @@ class Maker {
     auto name = [&](const char* f) { return std::string(f) + suffix; };
     Add(name("Title").c_str(), "Text", disc, 250, 110, 500, 120, 300, 700, s.discText, "Center");
     Add(name("Artist").c_str(), "Text", disc, 280, 235, 440, 80, 200, 400, s.discText, "Center");
-    Add(name("Track List").c_str(), "Track", disc, 230, 640, 540, 230, 100, 400, s.discText, "Center");
+    // Below the hole, laid out along the bottom of the ring.
+    CRichChild* tracks = Add(name("Track List").c_str(), "Track", disc, 150, 700, 700, 240, 100, 400, s.discText, "Center");
+    tracks->m_strTextLayout = "Bottom";
   }
 
  private:
