@@ -59,6 +59,7 @@ void CFontNameCombo::FillFonts() {
     std::vector<CString> faces;
     RunGuarded(607, [&] { faces = EnumScalableFontFamilies(); });
     FillFonts(faces);
+    SetDroppedWidth(210);
   });
 }
 

@@ -1,12 +1,14 @@
 #include "shell/PropertiesToolBar.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "controls/MessageDlg.h"
 #include "design/RichChild.h"
 #include "design/Tavrel6View.h"
 #include "editing/EditingHost.h"
 #include "editing/ObjectEditor.h"
+#include "platform/strings/Numbers.h"
 #include "platform/system/Guard.h"
 #include "platform/window/PaintDC.h"
 #include "res/CommandIds.h"
@@ -19,6 +21,8 @@ namespace {
 
 constexpr UINT_PTR kShowTimer = 1105;
 constexpr int kButton = -2;
+// A separator given width -1 takes the tool bar's default width.
+constexpr int kDefaultSeparator = 8;
 
 // Command ids of the bar's drop-down items.
 constexpr UINT kAngle0 = 32962, kAngle90 = 32963, kAngle180 = 32964, kAngle270 = 32965;
@@ -113,11 +117,11 @@ void CPropertiesToolBar::CreateControls() {
     m_btnDiscPosition.AddItem("Bottom Position", kDiscBottom, 28);
     m_btnDiscPosition.AddItem("Duplicate Disc", kDiscDuplicate, 26);
     const DWORD combo = WS_CHILD | WS_VSCROLL | CBS_DROPDOWN | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS;
-    m_cbFontName.Create(combo | CBS_SORT, CRect(0, 2, 150, 210), this, 32946);
+    m_cbFontName.Create(combo | CBS_SORT, CRect(0, 2, 150, 24), this, 32946);  // the list drops below
     m_cbFontName.SetFont(&theApp.m_fontDialog, FALSE);
     m_cbFontName.m_pTarget = this;
     m_cbFontName.FillFonts();
-    m_cbFontSize.Create(combo, CRect(158, 2, 260, 210), this, 32947);
+    m_cbFontSize.Create(combo, CRect(158, 2, 260, 24), this, 32947);
     m_cbFontSize.SetFont(&theApp.m_fontDialog, FALSE);
     m_cbFontSize.m_pTarget = this;
     menu(m_btnAngle, 32949, TRUE);
@@ -303,14 +307,14 @@ void CPropertiesToolBar::LayoutForPage(CRichChild* item) {
     }
     if (!changed) return;
     if (!disc)
-      Rebuild({{32987, w1, 0}, {0, -1, 0}, {33017, w2 - 5, 0}, {ID_PLACEHOLDER_BUTTON, kButton, -1}}, 4, CSize(8, 25),
+      Rebuild({{32987, w1, 0}, {0, kDefaultSeparator, 0}, {33017, w2 - 5, 0}, {ID_PLACEHOLDER_BUTTON, kButton, -1}}, 4, CSize(8, 25),
               CSize(1, 1));
     else if (half)
-      Rebuild({{32987, w1, 0}, {0, -1, 0}, {33017, w2, 0}, {0, -1, 0}, {32992, w3 - 5, 0},
+      Rebuild({{32987, w1, 0}, {0, kDefaultSeparator, 0}, {33017, w2, 0}, {0, kDefaultSeparator, 0}, {32992, w3 - 5, 0},
                {ID_PLACEHOLDER_BUTTON, kButton, -1}},
               6, CSize(8, 25), CSize(1, 1));
     else
-      Rebuild({{32987, w1, 0}, {0, -1, 0}, {33017, w2, 0}, {0, -1, 0}, {32992, w3, 0}, {0, -1, 0}, {32988, w4 - 5, 0},
+      Rebuild({{32987, w1, 0}, {0, kDefaultSeparator, 0}, {33017, w2, 0}, {0, kDefaultSeparator, 0}, {32992, w3, 0}, {0, kDefaultSeparator, 0}, {32988, w4 - 5, 0},
                {ID_PLACEHOLDER_BUTTON, kButton, -1}},
               8, CSize(8, 25), CSize(1, 1));
   });
@@ -352,8 +356,8 @@ void CPropertiesToolBar::LayoutForImage(CRichChild* item) {
     changed |= PlaceSlider(&m_sldLightness, x + wh + 8 + ws + 8, wl);
     m_nSliderWidth = stored;
     if (!changed) return;
-    Rebuild({{32954, w1, 0}, {0, -1, 0}, {32953, w2, 0}, {0, -1, 0}, {32955, w3, 0}, {0, -1, 0}, {33019, wh, 0},
-             {0, -1, 0}, {33020, ws, 0}, {0, -1, 0}, {33021, wl - 5, 0}, {ID_PLACEHOLDER_BUTTON, kButton, -1}},
+    Rebuild({{32954, w1, 0}, {0, kDefaultSeparator, 0}, {32953, w2, 0}, {0, kDefaultSeparator, 0}, {32955, w3, 0}, {0, kDefaultSeparator, 0}, {33019, wh, 0},
+             {0, kDefaultSeparator, 0}, {33020, ws, 0}, {0, kDefaultSeparator, 0}, {33021, wl - 5, 0}, {ID_PLACEHOLDER_BUTTON, kButton, -1}},
             12, CSize(8, 25), CSize(1, 1));
     SetTimer(kShowTimer, 7);
   });
@@ -400,17 +404,17 @@ void CPropertiesToolBar::LayoutForText(CRichChild* item) {
       changed = TRUE;
       SetButtons(nullptr, count);
     }
-    if (CTavrel6View* view = View()) view->Editor().UpdateFontSizeBox();
+    ShowItemFont(item);
     const CString& align = item->m_strAlignment;
     SetButtonInfo(8, 32942, TBBS_BUTTON, align == "Left" ? 9 : 6);
     SetButtonInfo(9, 32943, TBBS_BUTTON, align == "Center" ? 10 : 7);
     SetButtonInfo(10, 32944, TBBS_BUTTON, align == "Right" ? 11 : 8);
     SetButtonInfo(0, 32946, TBBS_SEPARATOR, 150);
-    SetButtonInfo(1, 0, TBBS_SEPARATOR, -1);
+    SetButtonInfo(1, 0, TBBS_SEPARATOR, kDefaultSeparator);
     SetButtonInfo(2, 32947, TBBS_SEPARATOR, 102);
-    SetButtonInfo(3, 0, TBBS_SEPARATOR, -1);
-    SetButtonInfo(7, 0, TBBS_SEPARATOR, -1);
-    SetButtonInfo(11, 0, TBBS_SEPARATOR, -1);
+    SetButtonInfo(3, 0, TBBS_SEPARATOR, kDefaultSeparator);
+    SetButtonInfo(7, 0, TBBS_SEPARATOR, kDefaultSeparator);
+    SetButtonInfo(11, 0, TBBS_SEPARATOR, kDefaultSeparator);
     if (GetItemID(4) == 0) {
       SetButtonInfo(4, 32939, TBBS_BUTTON, 0);
       SetButtonInfo(5, 32940, TBBS_BUTTON, 1);
@@ -452,10 +456,10 @@ void CPropertiesToolBar::LayoutForText(CRichChild* item) {
     }
     if (changed) {
       SetButtonInfo(12, 32949, TBBS_SEPARATOR, widths[0]);
-      SetButtonInfo(13, 0, TBBS_SEPARATOR, -1);
+      SetButtonInfo(13, 0, TBBS_SEPARATOR, kDefaultSeparator);
       if (linkable) {
         SetButtonInfo(14, 32951, TBBS_SEPARATOR, widths[1]);
-        SetButtonInfo(15, 0, TBBS_SEPARATOR, -1);
+        SetButtonInfo(15, 0, TBBS_SEPARATOR, kDefaultSeparator);
         SetButtonInfo(16, 32952, TBBS_SEPARATOR, widths[2] - 23);
         SetButtonInfo(17, ID_PLACEHOLDER_BUTTON, TBBS_BUTTON, -1);
       } else {
@@ -521,17 +525,17 @@ void CPropertiesToolBar::LayoutForTrack(CRichChild* item) {
       changed = TRUE;
       SetButtons(nullptr, 22);
     }
-    if (CTavrel6View* view = View()) view->Editor().UpdateFontSizeBox();
+    ShowItemFont(item);
     const CString& align = item->m_strAlignment;
     SetButtonInfo(8, 32942, TBBS_BUTTON, align == "Left" ? 9 : 6);
     SetButtonInfo(9, 32943, TBBS_BUTTON, align == "Center" ? 10 : 7);
     SetButtonInfo(10, 32944, TBBS_BUTTON, align == "Right" ? 11 : 8);
     SetButtonInfo(0, 32946, TBBS_SEPARATOR, 150);
-    SetButtonInfo(1, 0, TBBS_SEPARATOR, -1);
+    SetButtonInfo(1, 0, TBBS_SEPARATOR, kDefaultSeparator);
     SetButtonInfo(2, 32947, TBBS_SEPARATOR, 102);
-    SetButtonInfo(3, 0, TBBS_SEPARATOR, -1);
-    SetButtonInfo(7, 0, TBBS_SEPARATOR, -1);
-    SetButtonInfo(11, 0, TBBS_SEPARATOR, -1);
+    SetButtonInfo(3, 0, TBBS_SEPARATOR, kDefaultSeparator);
+    SetButtonInfo(7, 0, TBBS_SEPARATOR, kDefaultSeparator);
+    SetButtonInfo(11, 0, TBBS_SEPARATOR, kDefaultSeparator);
     if (GetItemID(4) == 0) {
       SetButtonInfo(4, 32939, TBBS_BUTTON, 0);
       SetButtonInfo(5, 32940, TBBS_BUTTON, 1);
@@ -568,7 +572,7 @@ void CPropertiesToolBar::LayoutForTrack(CRichChild* item) {
       const UINT ids[5] = {32949, 32951, 32952, 32950, 32948};
       for (int i = 0; i < 5; ++i) {
         SetButtonInfo(12 + 2 * i, ids[i], TBBS_SEPARATOR, i == 4 ? widths[i] - 23 : widths[i]);
-        if (i < 4) SetButtonInfo(13 + 2 * i, 0, TBBS_SEPARATOR, -1);
+        if (i < 4) SetButtonInfo(13 + 2 * i, 0, TBBS_SEPARATOR, kDefaultSeparator);
       }
       SetButtonInfo(21, ID_PLACEHOLDER_BUTTON, TBBS_BUTTON, -1);
       SetSizes(CSize(26, 25), CSize(19, 19));
@@ -604,12 +608,30 @@ void CPropertiesToolBar::UpdateForItem(CRichChild* item) {
   }
 }
 
+void CPropertiesToolBar::ShowItemFont(CRichChild* item) {
+  CTavrel6View* view = View();
+  if (!view || !item) return;
+  int s = 0, e = 0;
+  view->Editor().GetSelection(s, e);
+  const LOGFONT* lf = CObjectEditor::GetFontAt(item, std::min(s, e));
+  if (!lf) lf = CObjectEditor::GetFontAt(item, 0);
+  if (lf) {
+    CString size = FormatC("%.1f", lf->lfHeight * 0.1);
+    if (item->m_bAutoFit) size += " (AutoFit)";
+    const BOOL underline = !item->m_arUnderline.IsEmpty() && item->m_arUnderline[std::min<INT_PTR>(std::min(s, e), item->m_arUnderline.GetSize() - 1)] != 0;
+    ShowFontState(CString(lf->lfFaceName, static_cast<int>(strnlen(lf->lfFaceName, LF_FACESIZE))), size,
+                  lf->lfWeight >= 500, lf->lfItalic != 0, underline);
+  }
+  // The controller's own answer follows when its host passes it on.
+  view->Editor().UpdateFontSizeBox();
+}
+
 void CPropertiesToolBar::ShowFontState(const CString& face, const CString& size, BOOL bold, BOOL italic,
                                        BOOL underline) {
   if (!m_cbFontName.m_hWnd) return;
-  if (face.IsEmpty()) {
-    m_cbFontName.SetCurSel(-1);
-  } else {
+  // A face that is not installed (or a mixed selection) shows as typed text.
+  m_cbFontName.SetCurSel(-1);
+  if (!face.IsEmpty()) {
     m_cbFontName.SelectInFullList(face);
     if (m_cbFontName.GetCurSel() < 0) m_cbFontName.SetWindowText(face);
   }

@@ -63,6 +63,8 @@ class CPropertiesToolBar : public CToolBar, public CFontChoiceTarget {
   BOOL Show(CWnd& control, BOOL show);
   BOOL IsShown(const CWnd& control) const;
   // The editing controller's answer for the font boxes and style buttons.
+  // Shows the font of the item's selection in the font boxes.
+  void ShowItemFont(CRichChild* item);
   void ShowFontState(const CString& face, const CString& size, BOOL bold, BOOL italic, BOOL underline);
 
   // Commands.

@@ -37,7 +37,7 @@ int CTrackListCtrl::MeasureRowHeight() {
     TEXTMETRIC tm{};
     dc.GetTextMetrics(&tm);
     dc.SelectObject(old);
-    h = tm.tmHeight + tm.tmExternalLeading - 1;
+    h = tm.tmHeight + tm.tmExternalLeading + 1;
     if (h <= 0) h = 12;
   });
   return h;

@@ -104,6 +104,7 @@ int CListBox::GetItemHeight(int index) const { return I(const_cast<CListBox*>(th
 BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CWnd::Create("ComboBox", "", style, rect, parent, id);
 }
+int CComboBox::SetDroppedWidth(UINT width) { return I(SendMessage(CB_SETDROPPEDWIDTH, width, 0)); }
 int CComboBox::AddString(LPCTSTR text) { return I(SendMessage(CB_ADDSTRING, 0, L(text))); }
 int CComboBox::InsertString(int index, LPCTSTR text) { return I(SendMessage(CB_INSERTSTRING, W(index), L(text))); }
 int CComboBox::DeleteString(UINT index) { return I(SendMessage(CB_DELETESTRING, index)); }

@@ -58,6 +58,7 @@ constexpr UINT CB_GETITEMDATA = 0x0150;
 constexpr UINT CB_SETITEMDATA = 0x0151;
 constexpr UINT CB_GETDROPPEDSTATE = 0x0157;
 constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
+constexpr UINT CB_SETDROPPEDWIDTH = 0x0160;
 constexpr int CB_ERR = -1;
 
 class CButton : public CWnd {
@@ -140,4 +141,6 @@ class CComboBox : public CWnd {
   BOOL SetEditSel(int start, int end);
   DWORD GetEditSel() const;
   BOOL LimitText(int max);
+  // The least width of the dropped list.
+  int SetDroppedWidth(UINT width);
 };

@@ -718,6 +718,10 @@ bool ComboMessage(ComboWidget* c, UINT message, WPARAM wParam, LPARAM lParam, LR
       else c->hidePopup();
       result = TRUE;
       return true;
+    case CB_SETDROPPEDWIDTH:
+      if (c->view()) c->view()->setMinimumWidth(static_cast<int>(wParam));
+      result = static_cast<LRESULT>(wParam);
+      return true;
     case CB_GETDROPPEDSTATE: result = c->view() && c->view()->isVisible(); return true;
     case CB_SETEDITSEL:
       if (c->lineEdit()) {
