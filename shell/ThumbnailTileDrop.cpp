@@ -3,7 +3,6 @@
 #include "design/DesignHost.h"
 #include "design/Tavrel6View.h"
 #include "platform/system/Guard.h"
-#include "platform/window/PaintDC.h"
 
 void CThumbnailDropTarget::BuildDropRegion(CRgn& region, const CRect& client) {
   region.DeleteObject();
@@ -39,17 +38,11 @@ CRect CThumbnailDropTarget::FrameAt(const CDragPicture& picture, CPoint point) c
   return CRect(topLeft, picture.m_size);
 }
 
-void CThumbnailDropTarget::ToggleFrame(CWnd* wnd) {
-  if (!wnd || m_rcFrame.IsRectEmpty()) return;
-  CClientDC dc(wnd);
-  const CRect& r = m_rcFrame;
-  // 3 pixels thick around the picture's rectangle, inverted: twice erases.
-  const CRect strips[4] = {{r.left - 3, r.top - 3, r.right + 3, r.top},
-                           {r.left - 3, r.bottom, r.right + 3, r.bottom + 3},
-                           {r.left - 3, r.top, r.left, r.bottom},
-                           {r.right, r.top, r.right + 3, r.bottom}};
-  for (const CRect& s : strips) dc.InvertRect(&s);
+void CThumbnailDropTarget::ToggleFrame(CWnd*) {
+  if (m_rcFrame.IsRectEmpty()) return;
   m_bFrameShown = !m_bFrameShown;
+  // Drawn over the view's window, so that its own painting leaves it.
+  ShowDragFrame(m_bFrameShown ? m_rcFrame : CRect());
 }
 
 DWORD CThumbnailDropTarget::OnDragEnter(CWnd* wnd, const CDragPicture& picture, CPoint point) {

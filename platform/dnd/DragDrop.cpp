@@ -7,6 +7,8 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -108,6 +110,25 @@ struct CDropTarget::Filter : QObject {
   CDropTarget* target;
 };
 
+// The frame over the target: a child that lets the mouse through and
+// inverts the window's pixels along the frame.
+struct CDropTarget::Overlay : QWidget {
+  explicit Overlay(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    const int w = width(), h = height();
+    p.fillRect(0, 0, w, 3, Qt::white);
+    p.fillRect(0, h - 3, w, 3, Qt::white);
+    p.fillRect(0, 3, 3, h - 6, Qt::white);
+    p.fillRect(w - 3, 3, 3, h - 6, Qt::white);
+  }
+};
+
 CDropTarget::CDropTarget() = default;
 
 CDropTarget::~CDropTarget() { Revoke(); }
@@ -131,7 +152,33 @@ BOOL CDropTarget::Register(CWnd* wnd) {
   return TRUE;
 }
 
+void CDropTarget::ShowDragFrame(const CRect& rect) {
+  QWidget* w = m_pFilter ? qobject_cast<QWidget*>(m_pFilter->parent()) : nullptr;
+  if (!w) return;
+  if (rect.IsRectEmpty()) {
+    if (m_pOverlay) m_pOverlay->hide();
+    return;
+  }
+  if (!m_pOverlay) {
+    m_pOverlay = new Overlay(w);
+    QObject::connect(m_pOverlay, &QObject::destroyed, [this, o = m_pOverlay] {
+      if (m_pOverlay == o) m_pOverlay = nullptr;
+    });
+  }
+  m_pOverlay->setGeometry(rect.left - 3, rect.top - 3, rect.Width() + 6, rect.Height() + 6);
+  m_pOverlay->raise();
+  m_pOverlay->show();
+  m_pOverlay->update();
+}
+
+BOOL CDropTarget::IsDragFrameShown() const { return m_pOverlay && !m_pOverlay->isHidden(); }
+
 void CDropTarget::Revoke() {
+  if (Overlay* o = m_pOverlay) {
+    m_pOverlay = nullptr;
+    o->disconnect();
+    delete o;
+  }
   Filter* f = m_pFilter;
   m_pFilter = nullptr;
   m_pWnd = nullptr;

@@ -44,8 +44,17 @@ class CDropTarget {
   // TRUE when the drop was taken.
   virtual BOOL OnDrop(CWnd* wnd, const CDragPicture& picture, CPoint point);
 
+  // Shows a frame 3 pixels thick round the rectangle (client coordinates)
+  // over the window, inverting what the window shows beneath it; an empty
+  // rectangle takes it away. It stays over the window whatever the window
+  // paints meanwhile.
+  void ShowDragFrame(const CRect& rect);
+  BOOL IsDragFrameShown() const;
+
  private:
   struct Filter;
+  struct Overlay;
   CWnd* m_pWnd = nullptr;
   Filter* m_pFilter = nullptr;
+  Overlay* m_pOverlay = nullptr;
 };

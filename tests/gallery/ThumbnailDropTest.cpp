@@ -88,6 +88,7 @@ TEST(ThumbnailDrop, TheFrameFollowsTheDragAndAnAcceptedDropGoesToTheLabel) {
   f.view.SelectPart("Front Cover");
   CWnd canvas;
   canvas.CreateEx(0, nullptr, "canvas", WS_POPUP, CRect(0, 0, 3000, 3000), nullptr, 0);
+  ASSERT_TRUE(f.target.Register(&canvas));
   CDragPicture picture;
   picture.m_strPath = "/pictures/sea.jpg";
   picture.m_size = CSize(110, 73);
@@ -96,6 +97,7 @@ TEST(ThumbnailDrop, TheFrameFollowsTheDragAndAnAcceptedDropGoesToTheLabel) {
   // Far outside the parts: the frame shows but no drop is taken.
   EXPECT_EQ(f.target.OnDragEnter(&canvas, picture, CPoint(2900, 2900)), DROPEFFECT_NONE);
   EXPECT_TRUE(f.target.IsFrameShown());
+  EXPECT_TRUE(f.target.IsDragFrameShown());
   EXPECT_FALSE(f.target.OnDrop(&canvas, picture, CPoint(2900, 2900)));
   EXPECT_EQ(f.label.m_nDrops, 0);
   EXPECT_FALSE(f.target.IsFrameShown());
@@ -111,5 +113,6 @@ TEST(ThumbnailDrop, TheFrameFollowsTheDragAndAnAcceptedDropGoesToTheLabel) {
   f.target.OnDragEnter(&canvas, picture, at);
   f.target.OnDragLeave(&canvas);
   EXPECT_FALSE(f.target.IsFrameShown());
+  EXPECT_FALSE(f.target.IsDragFrameShown());
   canvas.DestroyWindow();
 }
