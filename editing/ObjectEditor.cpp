@@ -485,7 +485,11 @@ void CObjectEditor::SetTextMargin(CRichChild* item, int margin, BOOL bRedraw) {
 
 void CObjectEditor::UpdatePropertyBar() {
   RunGuarded(791, [&] {
-    if (CRichChild* item = Selected()) Host().UpdatePropertiesToolBar(item);
+    CRichChild* item = Selected();
+    if (!item) return;
+    Host().UpdatePropertiesToolBar(item);
+    // The view's window side refreshes the properties tool bar too.
+    m_view.Shell().UpdatePropertyBar();
   });
 }
 
