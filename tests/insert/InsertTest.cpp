@@ -202,8 +202,11 @@ TEST(InsertPicture, NamesCountUpAndAFreedNameIsTakenAgain) {
   f.InsertPicture(Fixture("quad.gif"));
   ASSERT_NE(f.view.FindItem("Image(1)"), nullptr);
   ASSERT_NE(f.view.FindItem("Image(2)"), nullptr);
-  f.view.m_items.RemoveAt(f.view.m_items.GetSize() - 2);  // Image(1)
   f.view.SelectItem("", FALSE);
+  const INT_PTR first = f.view.m_items.GetSize() - 2;
+  ASSERT_EQ(f.view.GetItem(first)->m_strName, "Image(1)");
+  delete f.view.GetItem(first);
+  f.view.m_items.RemoveAt(first);
   f.InsertPicture(Fixture("quad24.bmp"));
   CRichChild* again = f.view.FindItem("Image(1)");
   ASSERT_NE(again, nullptr);
