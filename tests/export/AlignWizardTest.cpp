@@ -268,3 +268,25 @@ TEST(LabelPreview, PlacesTheSheet) {
   CLabelDim empty;
   EXPECT_TRUE(CLabelPreview::PlaceIn(empty, 1, 800, 600).IsRectEmpty());
 }
+
+// A DVD template with two sheets: the toggle shows the case and booklet
+// pictures, the orientation is offered for the booklet only, and the part
+// boxes follow the toggle.
+TEST(AlignWizard, DvdCaseAndBooklet) {
+  TemplateFixture fx;
+  RunWizard(fx, 2, FALSE, 0, [&](CAlignWizardDlg& d) {
+    EXPECT_EQ(d.m_toggle.m_bDvdPictures, 1);
+    EXPECT_EQ(d.Toggle(), 0);
+    EXPECT_FALSE(d.m_cbOrientation.IsWindowVisible()) << "the case's sheet";
+    EXPECT_TRUE(d.GetDlgItem(1187)->IsWindowVisible());
+    EXPECT_FALSE(d.GetDlgItem(1185)->IsWindowVisible());
+    EXPECT_STREQ(d.m_stLeft1.GetWindowText(), "Left");
+    EXPECT_FALSE(d.GetDlgItem(1183)->IsWindowVisible()) << "no diameters on a case";
+    d.Toggle() = 1;
+    d.UpdateLayout();
+    EXPECT_TRUE(d.m_cbOrientation.IsWindowVisible());
+    EXPECT_TRUE(d.GetDlgItem(1185)->IsWindowVisible());
+    EXPECT_FALSE(d.GetDlgItem(1187)->IsWindowVisible());
+    d.EndDialog(IDCANCEL);
+  });
+}
