@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "ExportSupport.h"
+#include "TemplateSupport.h"
 #include "design/DesignHost.h"
 #include "platform/window/WndPrivate.h"
 #include "print/ExportImageDlg.h"
@@ -44,10 +45,7 @@ struct DialogFixture : ExportFixture {
   int Run(const std::function<void(TestExportDlg&)>& act) {
     TestExportDlg dlg(nullptr, &view, &settings);
     dialog = &dlg;
-    const char* hold = std::getenv("VINACLE_SHOWCASE_MS");
-    QTimer::singleShot(hold ? std::atoi(hold) : 20, [&] { act(dlg); });
-    QTimer::singleShot(15000, [&] { dlg.EndDialog(-99); });  // never hang
-    const int result = static_cast<int>(dlg.DoModal());
+    const int result = templatetest::RunModal<TestExportDlg>(dlg, act);
     messages = dlg.messages;
     dialog = nullptr;
     return result;

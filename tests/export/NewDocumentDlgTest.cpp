@@ -29,9 +29,13 @@ int RunDialog(const std::function<void(CNewDocDlg&)>& act, Seen* seen = nullptr)
   TemplateContext().pFileNewOpenEnabled = &flag;
   TemplateContext().pCurrentDisc = &disc;
   CNewDocDlg dlg;
-  // VINACLE_SHOWCASE_MS keeps the dialog on screen that long (screenshots).
+  // VINACLE_SHOWCASE_MS keeps the dialog on screen that long (screenshots);
+  // the timers are objects of this call, so none outlives the dialog.
   const char* hold = std::getenv("VINACLE_SHOWCASE_MS");
-  QTimer::singleShot(hold ? std::atoi(hold) : 0, [&] {
+  QTimer start, stop;
+  start.setSingleShot(true);
+  stop.setSingleShot(true);
+  QObject::connect(&start, &QTimer::timeout, [&] {
     if (seen) {
       seen->count = dlg.m_list.GetCount();
       seen->selected = dlg.m_list.GetCurSel();
@@ -44,7 +48,9 @@ int RunDialog(const std::function<void(CNewDocDlg&)>& act, Seen* seen = nullptr)
     }
     act(dlg);
   });
-  QTimer::singleShot(hold ? std::atoi(hold) + 5000 : 5000, [&] { dlg.EndDialog(-99); });  // never hang on a dialog that did not close
+  QObject::connect(&stop, &QTimer::timeout, [&] { dlg.EndDialog(-99); });  // never hang
+  start.start(hold ? std::atoi(hold) : 0);
+  stop.start((hold ? std::atoi(hold) : 0) + 20000);
   const int result = static_cast<int>(dlg.DoModal());
   EXPECT_EQ(flag, 1) << "File > New and Open enabled again";
   EXPECT_EQ(disc, 1) << "Read CD results go to disc 1";

@@ -75,11 +75,18 @@ struct TemplateFixture : rendertest::RenderServices {
 };
 
 // Runs dlg modally; act runs once it is up; a dialog left open is ended.
+// The timers are the caller's objects: none fires after the dialog is gone.
 template <class Dialog>
 int RunModal(Dialog& dlg, const std::function<void(Dialog&)>& act) {
   const char* hold = std::getenv("VINACLE_SHOWCASE_MS");
-  QTimer::singleShot(hold ? std::atoi(hold) : 10, [&] { act(dlg); });
-  QTimer::singleShot(hold ? std::atoi(hold) + 10000 : 10000, [&] { dlg.EndDialog(-99); });
+  const int ms = hold ? std::atoi(hold) : 10;
+  QTimer start, stop;
+  start.setSingleShot(true);
+  stop.setSingleShot(true);
+  QObject::connect(&start, &QTimer::timeout, [&] { act(dlg); });
+  QObject::connect(&stop, &QTimer::timeout, [&] { dlg.EndDialog(-99); });
+  start.start(ms);
+  stop.start(ms + 20000);
   return static_cast<int>(dlg.DoModal());
 }
 
