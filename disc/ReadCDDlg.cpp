@@ -36,10 +36,6 @@ CReadCDDlg::CReadCDDlg(CReadCDHost& host, CWnd* parent) : CDialog(IDD_READCD, pa
   MapCommand(1127, [this] { OnMoveRowUp(); });
   MapCommand(1128, [this] { OnMoveRowDown(); });
   MapCommand(1130, [this] { OnHelp(); });
-  MapNotify(NM_CLICK, kReadTrackListId, [this](NMHDR* hdr, LRESULT*) {
-    const auto* nm = reinterpret_cast<const NMLISTVIEW*>(hdr);
-    m_listTracks.OnCellClick(nm->iItem, nm->iSubItem);
-  });
 }
 
 CReadCDDlg::~CReadCDDlg() {
@@ -496,11 +492,9 @@ void CReadCDDlg::ShowMp3Results() {
       m_listTracks.SetItemText(i, 6, m_listTracks.GetItemText(i, 4));
       m_listTracks.SetItemText(i, 4, tagNames[i]);
       m_listTracks.SetItemText(i, 5, "1");
-      m_listTracks.SetItemText(i, 2, "Yes");
     } else {
       m_listTracks.SetItemText(i, 6, tagNames[i]);
       m_listTracks.SetItemText(i, 5, "0");
-      m_listTracks.SetItemText(i, 2, "No");
     }
   }
   for (int j = m_nTimeRowsShown; j < times.GetSize() && j < m_listTracks.GetItemCount(); ++j)
@@ -508,12 +502,18 @@ void CReadCDDlg::ShowMp3Results() {
   m_nTagRowsShown = static_cast<int>(std::min<INT_PTR>(tagNames.GetSize(), m_listTracks.GetItemCount()));
   m_nTimeRowsShown = static_cast<int>(std::min<INT_PTR>(times.GetSize(), m_listTracks.GetItemCount()));
   m_listTracks.SetRedraw(TRUE);
+  m_listTracks.ShowBlock();
 }
 
 void CReadCDDlg::FinishMp3View() {
   ShowMp3Results();
   m_listTracks.m_bLookupRunning = FALSE;
   SetRedraw(FALSE);
+  for (int c : {3, 4, 6}) m_listTracks.SetColumnWidth(c, -1);
+  const int otherNames = m_listTracks.GetColumnWidth(6);
+  m_listTracks.SetColumnWidth(6, 0);
+  if (m_listTracks.GetColumnWidth(4) < otherNames) m_listTracks.SetColumnWidth(4, otherNames);
+  m_listTracks.PlaceRows();
   SetWindowText(FormatC(" Found %d Tracks", m_lookup->m_nCount.load()));
   m_btnOK.SetWindowText("OK");
   m_btnOK.ShowWindow(SW_SHOW);

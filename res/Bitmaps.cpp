@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "res/ControlIds.h"
+#include "res/DiscIds.h"
 #include "res/Resources.h"
 #include "res/ShellIds.h"
 
@@ -266,6 +267,7 @@ bool Make(UINT id, std::vector<BYTE>& out) {
 bool LoadProgramBitmap(UINT id, const BYTE** data, std::size_t* size) {
   if (LoadShellBitmap(id, data, size)) return true;  // the frame's, bars' and splash's
   if (LoadControlBitmap(id, data, size)) return true;  // the colour bar's and Custom Color dialog's
+  if (LoadDiscBitmap(id, data, size)) return true;   // the Read CD track list's
   std::lock_guard<std::mutex> lock(g_mutex);
   auto it = Cache().find(id);
   if (it == Cache().end()) {
