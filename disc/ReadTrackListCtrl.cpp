@@ -141,13 +141,12 @@ void CReadTrackListCtrl::OnTimer(UINT_PTR id) {
 
 void CReadTrackListCtrl::OnScrolled() {
   RunGuarded(433, [&] {
-    int start = -1, end = -1;
-    const BOOL editing = m_edit.GetSafeHwnd() && m_edit.IsWindowVisible();
-    if (editing) m_edit.GetSel(start, end);
+    // The editor comes back only on the name being edited, when in sight.
     HideEditor();
+    const int start = m_nHiddenSelStart, end = m_nHiddenSelEnd;
     m_nLastTop = GetTopIndex();
     ShowBlock();
-    if (editing) EditName(start, end);
+    EditName(start, end);
   });
 }
 
@@ -157,10 +156,12 @@ void CReadTrackListCtrl::Wheel(short delta) {
     if (count == 0 || m_nRowHeight <= 0) return;
     const int lines = -(delta / 120) * 3;
     if (lines == 0) return;
-    const int top = GetTopIndex();
-    const int page = std::max(1, LastVisibleRow() - top);
-    if (lines > 0) EnsureVisible(std::min(count - 1, top + page + lines - 1), FALSE);
-    else EnsureVisible(std::max(0, top + lines), FALSE);
+    // The new top row is brought in from below the view, so that it lands
+    // at the top (or as far up as the last row allows).
+    const int newTop = std::clamp(GetTopIndex() + lines, 0, count - 1);
+    if (lines > 0) EnsureVisible(count - 1, FALSE);
+    else EnsureVisible(0, FALSE);
+    EnsureVisible(newTop, FALSE);
     if (GetTopIndex() != m_nLastTop) OnScrolled();
   });
 }
@@ -338,7 +339,10 @@ void CReadTrackListCtrl::EditName(int selStart, int selEnd) {
 }
 
 void CReadTrackListCtrl::HideEditor() {
-  if (m_edit.GetSafeHwnd()) m_edit.ShowWindow(SW_HIDE);
+  if (!m_edit.GetSafeHwnd() || !m_edit.IsWindowVisible()) return;
+  // The toolkit's editor forgets its selection when it loses the focus.
+  m_edit.GetSel(m_nHiddenSelStart, m_nHiddenSelEnd);
+  m_edit.ShowWindow(SW_HIDE);
 }
 
 void CReadTrackListCtrl::ShowBlock() {
