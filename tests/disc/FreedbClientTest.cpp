@@ -1,6 +1,10 @@
 // The CDDB client against a scripted server on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -57,6 +61,32 @@ TEST(FreedbClient, QueryRequestIsPinnedByteForByte) {
             "GET /~cddb/cddb.cgi?cmd=cddb+query+0200b201+1+150+180&hello=john_smith+box+MfcCDDB+1.22&proto=5 "
             "HTTP/1.0\r\nHost: 127.0.0.1:" +
                 std::to_string(server.Port()) + "\r\n\r\n");
+}
+
+// The client's own names: the login name and the machine's name, each with
+// every character but ASCII letters and digits made "_", and nothing else
+// about the user or the machine, as the server receives them.
+TEST(FreedbClient, SendsTheLoginAndMachineNamesAndNothingMore) {
+  std::string login = "Unknown", machine = "Unknown";
+  if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name && *pw->pw_name) login = pw->pw_name;
+  char buffer[260] = {};
+  if (gethostname(buffer, sizeof buffer - 1) == 0 && buffer[0]) machine = buffer;
+  for (std::string* name : {&login, &machine})
+    for (char& c : *name)
+      if (!std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) > 127) c = '_';
+  CddbTestServer server({CddbScriptedReply::Http("202 No match for disc ID 0200b201.\r\n"),
+                         CddbScriptedReply::Http(Crlf(Fixture("record-full.txt")) + ".\r\n")});
+  CFreedbClient client;
+  client.m_nTimeout = 2000;
+  CArray<CFreedbMatch> matches;
+  ASSERT_EQ(client.Query(Local(server.Port()), kQuery, matches), 0);
+  CFreedbRecord record;
+  ASSERT_TRUE(client.ReadRecord(Local(server.Port()), 0x0c0e0e02, "rock", record));
+  const std::string hello = "&hello=" + login + "+" + machine + "+MfcCDDB+1.22&proto=5 HTTP/1.0\r\nHost: 127.0.0.1:" +
+                            std::to_string(server.Port()) + "\r\n\r\n";
+  ASSERT_EQ(server.Requests().size(), 2u);
+  EXPECT_EQ(server.Requests()[0], "GET /~cddb/cddb.cgi?cmd=cddb+query+0200b201+1+150+180" + hello);
+  EXPECT_EQ(server.Requests()[1], "GET /~cddb/cddb.cgi?cmd=cddb+read+rock+0c0e0e02" + hello);
 }
 
 TEST(FreedbClient, ReadRequestIsPinnedByteForByte) {
