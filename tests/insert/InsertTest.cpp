@@ -309,9 +309,10 @@ TEST(InsertPicture, DISABLED_RedoBringsThePictureBackAsInserted) {
     EXPECT_FALSE(item->m_pImage->AlphaIsValid());
     if (c.jpeg) {
       EXPECT_NE(item->m_pJpegData, nullptr);
-      if (item->m_pJpegData)
+      if (item->m_pJpegData) {
         EXPECT_EQ(std::vector<BYTE>(item->m_pJpegData, item->m_pJpegData + item->m_nJpegSize),
                   FileBytes(Fixture(c.file)));
+      }
     }
   }
 }
