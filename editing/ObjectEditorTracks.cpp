@@ -1,6 +1,7 @@
 // Extending the selection by keyboard, renumbering tracks, the title
 // column of a table, the track-list tip and forgetting an item's selection.
 #include <algorithm>
+#include <limits>
 
 #include "design/LayoutSupport.h"
 #include "design/RichChild.h"
@@ -225,15 +226,15 @@ void CObjectEditor::GetTableFrame(CRichChild* item, CRect& frame) {
     LONG top = nr.top + 1, bottom = nr.top + 1, left = nr.right, right = tr.left;
     for (INT_PTR r = 0; r < rows; ++r) {
       const CTrackCells c = Row(item, r);
-      LONG maxRight = LONG_MIN, minLeft = LONG_MAX;
+      LONG maxRight = std::numeric_limits<LONG>::min(), minLeft = std::numeric_limits<LONG>::max();
       for (int j = c.numberStart; j <= c.timeEnd && j < n; ++j) {
         const RECT cr = rect(j);
         if (j <= c.numberEnd) maxRight = std::max(maxRight, cr.right);
         if (j >= c.timeStart) minLeft = std::min(minLeft, cr.left);
         bottom = std::max(bottom, cr.bottom);
       }
-      if (maxRight != LONG_MIN) left = maxRight;
-      if (minLeft != LONG_MAX) right = minLeft;
+      if (maxRight != std::numeric_limits<LONG>::min()) left = maxRight;
+      if (minLeft != std::numeric_limits<LONG>::max()) right = minLeft;
     }
     RECT f{left, top, right, bottom};
     CTavrel6View::RotateCharRect(f, esc, extent, FALSE);

@@ -3,6 +3,7 @@
 #include "design/Tavrel6View.h"
 #include "platform/window/FrameWnd.h"
 #include "platform/window/PaintDC.h"
+#include "print/TemplateDlg.h"
 #include "res/CommandIds.h"
 #include "shell/Tavrel6App.h"
 
@@ -19,6 +20,11 @@ BOOL& CCanvasViewShell::PrintOnCD() {
   m_bPrintOnCD = theApp.m_settings.m_bPrintOnCD;
   theApp.m_pPrintOnCDProxy = &m_bPrintOnCD;
   return m_bPrintOnCD;
+}
+
+int CCanvasViewShell::RunTemplateDialog() {
+  CTemplateDlg dlg(nullptr, &m_view);
+  return static_cast<int>(dlg.DoModal());
 }
 
 void CCanvasViewShell::OnRenderPass(int pass) {

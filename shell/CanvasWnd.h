@@ -23,6 +23,7 @@ class CCanvasViewShell : public CScrollViewShell {
   int GridX() override;
   int GridY() override;
   BOOL& PrintOnCD() override;
+  int RunTemplateDialog() override;
   void OnRenderPass(int pass) override;
   void UpdatePropertyBar() override;
   void ClearUndoHistory() override;
