@@ -60,14 +60,21 @@ BOOL CAdvancedSettingsDlg::OnInitDialog() {
     m_chkUseTag.SetCheck(s.m_bMp3Tag ? 1 : 0);
     const CString current = m_host.m_freedbSite.m_strHost;
     if (m_host.m_freedbSites.GetSize() > 0) {
-      int selected = -1;
+      // The first host that begins with the current one, letter case
+      // ignored; the same host itself comes before a longer one, so that
+      // "a.example" does not pick "a.example.net" listed before it.
+      int selected = -1, exact = -1;
       for (INT_PTR i = 0; i < m_host.m_freedbSites.GetSize(); ++i) {
         const CString& host = m_host.m_freedbSites[i].m_strHost;
         m_cmbServers.AddString(host);
-        // The whole host, not a prefix: "a.example" must not pick "a.example.net".
-        if (selected < 0 && host.CompareNoCase(current) == 0) selected = static_cast<int>(i);
+        if (exact < 0 && host.CompareNoCase(current) == 0) exact = static_cast<int>(i);
+        if (selected < 0 && !current.IsEmpty() && host.GetLength() >= current.GetLength() &&
+            host.Left(current.GetLength()).CompareNoCase(current) == 0)
+          selected = static_cast<int>(i);
       }
-      if (selected >= 0) m_cmbServers.SetCurSel(selected);
+      if (exact >= 0) selected = exact;
+      // No such host: nothing selected (OK then keeps the current server).
+      m_cmbServers.SetCurSel(selected);
     } else {
       m_cmbServers.AddString(current);
       m_cmbServers.SetCurSel(0);

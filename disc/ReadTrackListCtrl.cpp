@@ -137,6 +137,13 @@ void CReadTrackListCtrl::OnTimer(UINT_PTR id) {
     return;
   }
   if (GetTopIndex() != m_nLastTop) OnScrolled();
+  // Columns sized through the header: the rows window follows them.
+  int widths = 0;
+  for (int c = 0; c <= 4; ++c) widths = widths * 31 + GetColumnWidth(c);
+  if (widths != m_nLastWidths) {
+    m_nLastWidths = widths;
+    PlaceRows();
+  }
 }
 
 void CReadTrackListCtrl::OnScrolled() {

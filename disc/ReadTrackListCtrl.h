@@ -90,6 +90,7 @@ class CReadTrackListCtrl : public CListCtrl {
   int m_nHeaderBottom = 0;
   int m_nRowHeight = 0;
   int m_nLastTop = 0;
+  int m_nLastWidths = 0;
   int m_nHiddenSelStart = -1;  // the editor's selection when last hidden
   int m_nHiddenSelEnd = -1;
 };

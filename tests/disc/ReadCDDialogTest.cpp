@@ -481,6 +481,44 @@ TEST_F(ReadCDDialog, AdvancedSettingsChoosesTheServerAndChecksTheCDPlayerFile) {
   EXPECT_EQ(l.settings.m_bCDPlayer, 0);
 }
 
+// The server the list starts on: the first host beginning with the current
+// one (letter case ignored), the same host before a longer one; the current
+// host alone when there is no list.
+TEST_F(ReadCDDialog, AdvancedSettingsSelectsTheCurrentServer) {
+  const struct {
+    std::vector<const char*> sites;
+    const char* current;
+    std::vector<const char*> shown;
+    int selected;
+  } cases[] = {
+      {{"a.example.net", "a.example", "b.example"}, "a.example", {"a.example.net", "a.example", "b.example"}, 1},
+      {{"x.example", "cddb.example.org"}, "CDDB.example", {"x.example", "cddb.example.org"}, 1},
+      {{"x.example", "z.example"}, "y.example", {"x.example", "z.example"}, -1},
+      {{}, "c.example", {"c.example"}, 0},
+  };
+  for (const auto& c : cases) {
+    Label l;
+    TestHost host(l.settings, l.f.view, {"/dev/sr0"});
+    for (const char* site : c.sites) host.m_freedbSites.Add(CFreedbSite(site, 80, "/~cddb/cddb.cgi", ""));
+    host.m_freedbSite = CFreedbSite(c.current, 80, "/~cddb/cddb.cgi", "");
+    CAdvancedSettingsDlg dlg(host, nullptr);
+    std::vector<CString> shown;
+    int selected = -2;
+    ASSERT_TRUE(RunDialog(dlg, {{[] { return true; },
+                                 [&] {
+                                   for (int i = 0; i < dlg.m_cmbServers.GetCount(); ++i) {
+                                     CString h;
+                                     dlg.m_cmbServers.GetLBText(i, h);
+                                     shown.push_back(h);
+                                   }
+                                   selected = dlg.m_cmbServers.GetCurSel();
+                                   dlg.EndDialog(IDCANCEL);
+                                 }}}));
+    EXPECT_EQ(shown, std::vector<CString>(c.shown.begin(), c.shown.end())) << c.current;
+    EXPECT_EQ(selected, c.selected) << c.current;
+  }
+}
+
 TEST_F(ReadCDDialog, DoubleCDModeAnswersAndKeepsTheClickedDisc) {
   int current = 2;
   {
@@ -566,7 +604,14 @@ TEST_F(ReadCDDialog, ShowcaseForPeople) {
     CReadCDDlg dlg(host);
     EXPECT_TRUE(RunDialog(dlg, {{[] { return true; }, [&] { dlg.OnOK(); }},
                                 {[&] { return dlg.m_nMode == 3 && !dlg.m_listTracks.m_bLookupRunning; },
-                                 [&] { dlg.m_listTracks.OnCellClick(3, 1); }},
+                                 [&] {
+                                   // A block dragged from row 3 down to row 6 over the numbers.
+                                   CReadTrackListCtrl& t = dlg.m_listTracks;
+                                   t.OnCellClick(3, 1);
+                                   const CRect end = t.CellRect(6, 1);
+                                   t.ButtonMove(MK_LBUTTON, end.CenterPoint());
+                                   t.ButtonUp();
+                                 }},
                                 wait(dlg)},
                           ms + 15000));
     std::filesystem::remove_all(mount);
