@@ -210,7 +210,9 @@ BOOL CLabelPrintDlg::OnInitDialog() {
       m_btnProperties.SubclassDlgItem(1025, this);
       m_btnProperties.SetShade(6, 8, 10, 0, 0);
       if (Calibrating()) {
-        for (int id : {1071, 1082}) static_cast<CEdit*>(GetDlgItem(id))->LimitText(3);
+        m_editOffsetX.SubclassDlgItem(1071, this);
+        m_editOffsetY.SubclassDlgItem(1082, this);
+        for (CEdit* edit : {&m_editOffsetX, &m_editOffsetY}) edit->LimitText(3);
         for (int id : {1161, 1162}) {
           auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(id));
           spin->SetBuddy(GetDlgItem(id == 1161 ? 1071 : 1082));
@@ -598,6 +600,12 @@ void CLabelPrintDlg::OnUpdateOffset(int id) {
     if (auto* edit = static_cast<CEdit*>(GetDlgItem(id))) edit->SetSel(kept.GetLength(), kept.GetLength());
     m_bFilterGuard = 0;
   });
+}
+
+void COffsetEdit::OnKillFocus(CWnd* newWnd) {
+  CEdit::OnKillFocus(newWnd);
+  if (CWnd* parent = GetParent())
+    parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), EN_KILLFOCUS), reinterpret_cast<LPARAM>(m_hWnd));
 }
 
 void CLabelPrintDlg::OnKillfocusOffset(int id) {

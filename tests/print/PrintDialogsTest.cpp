@@ -226,6 +226,25 @@ TEST_F(PrintDialogs, CalibrationModeEditsTheOffsetsOfTheCurrentPrinter) {
   EXPECT_EQ(settings.m_bPrintDisc2, 0);
 }
 
+// The user leaves an offset box by moving the focus, not by a call: the
+// box's value is clamped and stored then.
+TEST_F(PrintDialogs, LeavingAnOffsetBoxByTheFocusStoresItsValue) {
+  view.m_bCalibrationPage = 1;
+  Choose(1, 1, 0, 1);
+  CLabelPrintDlg dlg;
+  Run<CLabelPrintDlg>(dlg, [&](CLabelPrintDlg& d) {
+    d.GetDlgItem(1082)->SetFocus();
+    d.SetDlgItemText(1082, "75");
+    d.GetDlgItem(1071)->SetFocus();
+    EXPECT_EQ(Text(d, 1082), "40");
+    EXPECT_EQ(records->GetCurrentPrintDriver()->m_nOffsetY, 40);
+    d.SetDlgItemText(1071, "-7");
+    d.GetDlgItem(IDCANCEL)->SetFocus();
+    EXPECT_EQ(records->GetCurrentPrintDriver()->m_nOffsetX, -7);
+    d.EndDialog(IDOK);
+  });
+}
+
 TEST_F(PrintDialogs, TheFirstPrintOnADiscAsksAndCancellingTheMediaDialogCancelsTheJob) {
   MakeDiscPrinterTemplate();
   Choose(0, 0, 1, 0);
