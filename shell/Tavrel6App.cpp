@@ -161,11 +161,11 @@ void CTavrel6App::RegisterCommandHandlers() {
     for (UINT id = ID_FILE_MRU_FILE1 + 1; id <= ID_FILE_MRU_FILE4; ++id) menu->DeleteMenu(id, MF_BYCOMMAND);
     const int count = m_recentFiles.GetCount();
     if (count == 0) {
-      menu->ModifyMenu(ID_FILE_MRU_FILE1, MF_BYCOMMAND | MF_STRING, ID_FILE_MRU_FILE1, "Recent File");
+      ui->SetText("Recent File");
       ui->Enable(FALSE);
       return;
     }
-    menu->ModifyMenu(ID_FILE_MRU_FILE1, MF_BYCOMMAND | MF_STRING, ID_FILE_MRU_FILE1, m_recentFiles.GetDisplayName(0));
+    ui->SetText(m_recentFiles.GetDisplayName(0));
     for (int i = 1; i < count; ++i)
       menu->InsertMenu(ui->m_nIndex + static_cast<UINT>(i), MF_BYPOSITION | MF_STRING, ID_FILE_MRU_FILE1 + i,
                        m_recentFiles.GetDisplayName(i));

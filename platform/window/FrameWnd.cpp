@@ -360,7 +360,13 @@ void CFrameWnd::UpdateMenuItems(CMenu* menu) {
     ui.DoUpdate(this, m_bAutoMenuEnable);
     menu->EnableMenuItem(it.id, ui.m_bEnabled ? MF_STRING : MF_GRAYED);
     menu->CheckMenuItem(it.id, ui.m_nCheck ? MF_CHECKED : 0);
-    if (!ui.m_strText.IsEmpty()) menu->ModifyMenu(it.id, MF_BYCOMMAND | (it.flags & ~MF_BYPOSITION), it.id, ui.m_strText);
+    if (!ui.m_strText.IsEmpty()) {
+      // The new text keeps the state the handler gave, not the resource's.
+      UINT flags = it.flags & ~(MF_BYPOSITION | MF_GRAYED | MF_DISABLED | MF_CHECKED);
+      if (!ui.m_bEnabled) flags |= MF_GRAYED;
+      if (ui.m_nCheck) flags |= MF_CHECKED;
+      menu->ModifyMenu(it.id, MF_BYCOMMAND | flags, it.id, ui.m_strText);
+    }
   }
 }
 

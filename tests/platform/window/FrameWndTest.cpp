@@ -127,6 +127,39 @@ TEST_F(FrameTest, MenuItemsAreUpdatedBeforeTheyOpenAndCommandsWithoutHandlerAreD
   frame.DestroyWindow();
 }
 
+// An update handler that sets an item's text keeps the state it gave it:
+// the resource's grayed flag or check mark does not come back with the text.
+TEST_F(FrameTest, AnItemWhoseHandlerSetsItsTextKeepsTheStateTheHandlerGave) {
+  constexpr UINT kTextMenu = 9701, kShownCmd = 40010, kHiddenCmd = 40011;
+  AfxRegisterMenu(kTextMenu, {{0, MF_POPUP, 0, "&File"},
+                              {1, MF_STRING | MF_GRAYED | MF_CHECKED, kShownCmd, "Shown"},
+                              {1, MF_STRING, kHiddenCmd, "Hidden"}});
+  class TextFrame : public CFrameWnd {
+   public:
+    TextFrame() {
+      MapCommand(kShownCmd, [] {});
+      MapUpdateUI(kShownCmd, [](CCmdUI* ui) {
+        ui->SetText("&1 first.vnl");
+        ui->Enable(TRUE);
+        ui->SetCheck(0);
+      });
+      MapUpdateUI(kHiddenCmd, [](CCmdUI* ui) {
+        ui->Enable(FALSE);
+        ui->SetCheck(1);
+        ui->SetText("Nothing");
+      });
+    }
+  } frame;
+  ASSERT_TRUE(frame.LoadFrame(kTextMenu));
+  CMenu* file = frame.GetMenu()->GetSubMenu(0);
+  ASSERT_NE(file, nullptr);
+  frame.UpdateMenuItems(file);
+  EXPECT_EQ(file->GetMenuState(kShownCmd, MF_BYCOMMAND) & (MF_GRAYED | MF_CHECKED), 0u);
+  EXPECT_EQ(file->GetMenuState(kHiddenCmd, MF_BYCOMMAND) & (MF_GRAYED | MF_CHECKED), MF_GRAYED | MF_CHECKED);
+  EXPECT_EQ(file->GetMenuString(kShownCmd, MF_BYCOMMAND).str(), "&1 first.vnl");
+  frame.DestroyWindow();
+}
+
 TEST_F(FrameTest, ToolBarButtonsFollowTheIdleUpdateAndSendTheirCommandToTheFrame) {
   Frame frame;
   ASSERT_TRUE(frame.LoadFrame(kMenu));
