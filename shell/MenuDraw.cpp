@@ -70,8 +70,13 @@ CString CMenuDraw::DisplayText(UINT id, const CString& text) {
 CFont* CMenuDraw::MenuFont() { return theApp.m_fontUI.GetSafeHandle() ? &theApp.m_fontUI : nullptr; }
 
 void CMenuDraw::DrawBackground(CDC* dc, const RECT& r, BOOL menuBar) {
+  (void)menuBar;
   theApp.PaintBackground(dc, r.left, r.top, r.right, r.bottom, 0, 0, 1);
-  if (menuBar) return;
+}
+
+int CMenuDraw::ItemExtraWidth(BOOL accelerator) { return kTextLeft + kTextRight + (accelerator ? kAccelGap : 0); }
+
+void CMenuDraw::DrawFrame(CDC* dc, const RECT& r) {
   // A drop-down menu stands out from the window with a raised frame.
   CRect f(r);
   dc->Draw3dRect(&f, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_3DDKSHADOW));
@@ -151,7 +156,7 @@ void CMenuDraw::DrawItem(const MenuItemDraw& it) {
     accel = caption.Mid(tab + 1);
     caption = caption.Left(tab);
   }
-  CRect text(r.left + 28, r.top, r.right - 22, r.bottom);
+  CRect text(r.left + kTextLeft, r.top, r.right - kTextRight, r.bottom);
   auto draw = [&](COLORREF c, int dx, int dy) {
     dc->SetTextColor(c);
     CRect t = text;

@@ -16,6 +16,10 @@ class CMenuDraw : public IMenuPainter {
   CFont* MenuFont() override;
   void DrawBackground(CDC* dc, const RECT& rect, BOOL menuBar) override;
   void DrawItem(const MenuItemDraw& item) override;
+  void DrawFrame(CDC* dc, const RECT& rect) override;
+  int ItemExtraWidth(BOOL accelerator) override;
+  // The caption starts this far into the item and ends this far before its end.
+  static constexpr int kTextLeft = 28, kTextRight = 22, kAccelGap = 16;
 
   // The icon index of a command in the image lists, -1 for none.
   static int IconOf(UINT id);

@@ -1,8 +1,13 @@
 #include <QAction>
 #include <QMenuBar>
 #include <QPaintEvent>
+#include <QApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
+#include <algorithm>
 
 #include "platform/gdi/Font.h"
 #include "platform/gdi/QtBridge.h"
@@ -48,15 +53,41 @@ void PaintItems(Widget* w, IMenuPainter* painter, bool bar) {
       it.nBarRight = w->width();
       painter->DrawItem(it);
     }
+    if (!bar) painter->DrawFrame(&dc, RECT{0, 0, w->width(), w->height()});
     gdi::ReleaseSurface(dc);
   }
   QPainter p(w);
   p.drawImage(0, 0, img);
 }
 
+// Items as wide as the program's painter draws them: the toolkit adds the
+// accelerator column and the frame.
+class PainterMenuStyle : public QProxyStyle {
+ public:
+  QSize sizeFromContents(ContentsType type, const QStyleOption* opt, const QSize& size,
+                         const QWidget* w) const override {
+    QSize s = QProxyStyle::sizeFromContents(type, opt, size, w);
+    IMenuPainter* painter = AfxGetMenuPainter();
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(opt);
+    if (type != CT_MenuItem || !painter || !item || item->menuItemType == QStyleOptionMenuItem::Separator) return s;
+    const BOOL accel = item->text.contains(QLatin1Char('\t')) ? TRUE : FALSE;
+    s.setWidth(std::max(s.width(), size.width() + painter->ItemExtraWidth(accel)));
+    return s;
+  }
+};
+
+QStyle* PainterStyle() {
+  static QPointer<PainterMenuStyle> style;
+  if (!style) {
+    style = new PainterMenuStyle;
+    style->setParent(qApp);
+  }
+  return style;
+}
+
 class PaintedMenu : public QMenu {
  public:
-  PaintedMenu(const QString& title, QWidget* parent) : QMenu(title, parent) {}
+  PaintedMenu(const QString& title, QWidget* parent) : QMenu(title, parent) { setStyle(PainterStyle()); }
 
  protected:
   void paintEvent(QPaintEvent* e) override {
@@ -104,6 +135,8 @@ void AfxFillQtMenu(QMenu* qm, CMenu* menu, const std::function<void(CMenu*)>& up
                    const std::function<void(UINT)>& onChoose) {
   qm->clear();
   if (!menu) return;
+  // The painter's font may have come after the menu was made.
+  ApplyPainterFont(qm);
   IMenuPainter* painter = AfxGetMenuPainter();
   for (const CMenu::Item& it : menu->Items()) {
     if (it.flags & MF_SEPARATOR) {

@@ -53,6 +53,11 @@ class IMenuPainter {
   // The whole menu or menu bar before its items.
   virtual void DrawBackground(CDC* dc, const RECT& rect, BOOL menuBar) { (void)dc, (void)rect, (void)menuBar; }
   virtual void DrawItem(const MenuItemDraw& item) = 0;
+  // A drop-down menu's frame, drawn over its items' edges.
+  virtual void DrawFrame(CDC* dc, const RECT& rect) { (void)dc, (void)rect; }
+  // Room a drop-down item needs besides its caption's text (the picture
+  // before it, the margin after it, the gap before an accelerator).
+  virtual int ItemExtraWidth(BOOL accelerator) { (void)accelerator; return 0; }
 };
 
 void AfxSetMenuPainter(IMenuPainter* painter);

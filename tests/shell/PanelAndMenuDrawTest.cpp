@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QFontMetrics>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <string>
@@ -326,6 +328,43 @@ TEST_F(MenuDrawTest, SaveAsDefaultDesignCarriesItsMarkWhileTheFlagIsSet) {
   view.m_bSavedAsDefault = 1;
   EXPECT_FALSE(SameBlock(DrawMenuItem(item), pattern, markArea));
   view.m_bSavedAsDefault = 0;
+}
+
+// Every drop-down is as wide as its items are drawn (picture, caption, gap,
+// accelerator, margin) and has its own frame, not the window behind it.
+TEST_F(MenuDrawTest, DropDownsAreAsWideAsTheirItemsAndFramed) {
+  auto* main = static_cast<QMainWindow*>(static_cast<QWidget*>(frame.m_hWnd));
+  QMenuBar* bar = main->menuBar();
+  int menus = 0;
+  for (QAction* top : bar->actions()) {
+    QMenu* menu = top->menu();
+    if (!menu) continue;
+    ++menus;
+    menu->resize(menu->sizeHint());
+    const QFontMetrics fm(menu->font());
+    for (QAction* a : menu->actions()) {
+      if (a->isSeparator()) continue;
+      QString caption = a->text(), accel;
+      if (const qsizetype tab = caption.indexOf(QLatin1Char('\t')); tab >= 0) {
+        accel = caption.mid(tab + 1);
+        caption = caption.left(tab);
+      }
+      caption.remove(QLatin1Char('&'));
+      int need = CMenuDraw::kTextLeft + fm.horizontalAdvance(caption) + CMenuDraw::kTextRight;
+      if (!accel.isEmpty()) need += CMenuDraw::kAccelGap + fm.horizontalAdvance(accel);
+      EXPECT_GE(menu->actionGeometry(a).width(), need) << a->text().toStdString();
+    }
+    const QImage shot = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(shot.isNull());
+    const int midY = shot.height() / 2;
+    const QRgb shadow = qRgb(GetRValue(GetSysColor(COLOR_BTNSHADOW)), GetGValue(GetSysColor(COLOR_BTNSHADOW)),
+                             GetBValue(GetSysColor(COLOR_BTNSHADOW)));
+    const QRgb dark = qRgb(GetRValue(GetSysColor(COLOR_3DDKSHADOW)), GetGValue(GetSysColor(COLOR_3DDKSHADOW)),
+                           GetBValue(GetSysColor(COLOR_3DDKSHADOW)));
+    EXPECT_EQ(shot.pixel(0, midY), shadow) << top->text().toStdString();
+    EXPECT_EQ(shot.pixel(shot.width() - 1, midY), dark) << top->text().toStdString();
+  }
+  EXPECT_GE(menus, 5);
 }
 
 TEST_F(MenuDrawTest, TheMenuBarIsPatternedToItsRightEnd) {
