@@ -37,19 +37,21 @@ class Maker {
  public:
   explicit Maker(CTavrel6View& view) : m_view(view) {}
 
-  // An item on a part, at a share of the part's size (thousandths).
+  // An item on a part, at a share of the part's size (thousandths). A disc
+  // part's height is its hole: shares of a disc are of its diameter both ways.
   CRichChild* Add(const char* name, const char* kind, const char* part, int l, int t, int w, int h, int size,
                   int weight, COLORREF colour, const char* alignment) {
     CRichChild* p = m_view.FindItem(part);
+    const int partHeight = p->m_strSheet == "1" ? p->m_nWidth : p->m_nHeight;
     auto* item = new CRichChild;
     item->m_strName = name;
     item->m_strKind = kind;
     item->m_strPart = part;
     item->m_strSheet = p->m_strSheet;
     item->m_nLeft = p->m_nLeft + p->m_nWidth * l / 1000;
-    item->m_nTop = p->m_nTop + p->m_nHeight * t / 1000;
+    item->m_nTop = p->m_nTop + partHeight * t / 1000;
     item->m_nWidth = p->m_nWidth * w / 1000;
-    item->m_nHeight = p->m_nHeight * h / 1000;
+    item->m_nHeight = partHeight * h / 1000;
     item->m_strAngle = "0 degrees";
     item->m_strAlignment = alignment;
     item->m_strWrapStyle = "Multi-Line";
