@@ -44,6 +44,8 @@ struct Opened {
 
 TEST(DefaultDesigns, DiscTrackListsLandBelowTheHoleLineByLine) {
   const std::string folder = BuiltDesignFolder();
+  // Only a build of the program makes them (not a build of this test alone).
+  if (!FileExists((folder + "/Default1.vnl").c_str())) GTEST_SKIP() << "no default designs in " << folder;
   for (const char* name : {"Default1.vnl", "Default2.vnl", "Default1_dvd.vnl", "Default2_dvd.vnl"}) {
     SCOPED_TRACE(name);
     Opened d(folder + "/" + name);
