@@ -1,6 +1,7 @@
 #include "shell/CanvasWnd.h"
 
 #include "design/Tavrel6View.h"
+#include "editing/ObjectEditor.h"
 #include "platform/window/FrameWnd.h"
 #include "platform/window/PaintDC.h"
 #include "print/TemplateDlg.h"
@@ -36,6 +37,8 @@ void CCanvasViewShell::UpdatePropertyBar() {
 }
 
 void CCanvasViewShell::ClearUndoHistory() { m_view.ClearUndoHistory(); }
+
+void CCanvasViewShell::SetDiscPosition(int position) { m_view.Editor().SetDiscPosition(position, FALSE, FALSE); }
 
 // ---- The window ----
 

@@ -27,6 +27,7 @@ class CCanvasViewShell : public CScrollViewShell {
   void OnRenderPass(int pass) override;
   void UpdatePropertyBar() override;
   void ClearUndoHistory() override;
+  void SetDiscPosition(int position) override;
 
  private:
   CTavrel6View& m_view;

@@ -6,6 +6,8 @@
 #include "design/Tavrel6Doc.h"
 #include "design/Tavrel6View.h"
 #include "disc/AppReadCDHost.h"
+#include "editing/ObjectEditor.h"
+#include "editing/ViewEditCommandState.h"
 #include "platform/system/Help.h"
 #include "platform/system/KnownFolders.h"
 #include "print/PrinterRecords.h"
@@ -120,6 +122,8 @@ CWnd* CTavrel6App::CreateMainFrame(CDocument* doc) {
     return nullptr;
   }
   frame->SetViewWindow(m_pCanvas.get());
+  m_pEditState = std::make_unique<CViewEditCommandState>(*m_pView);
+  frame->SetEditCommandState(m_pEditState.get());
   frame->SetActiveDocument(doc);
   frame->SetCloseHook([this] { return m_pDocument ? m_pDocument->SaveModified() : TRUE; });
   CMainFrame* f = frame.get();
@@ -264,6 +268,10 @@ void CTavrel6App::CreateDocumentAndView() {
   m_pDesignHost = std::make_unique<CAppDesignHost>();
   m_pView = std::make_unique<CTavrel6View>(m_pDesignHost.get());
   m_pDesignHost->SetView(m_pView.get());
+  // A linked text's source changed: the linked items take it up.
+  m_pDesignHost->m_refreshLinkedText = [this] {
+    if (m_pView) m_pView->Editor().RefreshLinkedText(nullptr, FALSE);
+  };
   m_pDocument = std::make_unique<CTavrel6Doc>(m_pView.get());
   m_pDocument->SetRecentFileHook([this](const CString& path) { m_recentFiles.Add(path); });
 }
@@ -273,6 +281,8 @@ void CTavrel6App::DestroyDocumentAndView() {
   m_pDiscPositionProxy = nullptr;
   m_pPrintOnCDProxy = nullptr;
   m_pDocument.reset();
+  if (m_pMainFrame) m_pMainFrame->SetEditCommandState(nullptr);
+  m_pEditState.reset();
   m_pView.reset();
   m_pDesignHost.reset();
 }

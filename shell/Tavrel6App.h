@@ -22,6 +22,7 @@ class CTavrel6View;
 class CAppDesignHost;
 class CCanvasWnd;
 class CMainFrame;
+class CEditCommandState;
 class CPrintCommands;
 class CSplashDlg;
 
@@ -169,6 +170,8 @@ class CTavrel6App : public CWinApp {
   std::unique_ptr<CTavrel6Doc> m_pDocument;
   std::unique_ptr<CSingleDocTemplate> m_pDocTemplate;
   std::vector<CCmdTarget*> m_commandHandlers;
+  // ---- Editing joins: what the frame enables the Edit commands from (outlives the frame) ----
+  std::unique_ptr<CEditCommandState> m_pEditState;
   std::unique_ptr<CMainFrame> m_pMainFrame;
   std::unique_ptr<CCanvasWnd> m_pCanvas;
   std::unique_ptr<CSplashDlg> m_pSplash;

@@ -6,7 +6,9 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <fstream>
 #include <iterator>
 
@@ -15,6 +17,7 @@
 #include "platform/system/ShellOpen.h"
 #include "platform/window/WndPrivate.h"
 #include "platform/window/FrameWnd.h"
+#include "res/CommandIds.h"
 #include "shell/CanvasWnd.h"
 #include "shell/SettingsStore.h"
 #include "shell/SplashWnd.h"
@@ -288,6 +291,45 @@ TEST_F(StartupTest, ClosingWithUnsavedChangesAsksAndCancelKeepsTheWindow) {
   script.Add(Press(2));  // No: close without saving
   EXPECT_EQ(Stop(), 0);
   EXPECT_TRUE(script.Done());
+}
+
+TEST_F(StartupTest, CtrlZAndCtrlYOnTheCanvasUndoAndRedoAndTheEditMenuFollows) {
+  DialogScript script;
+  script.Add(Dismiss());
+  Start();
+  CTavrel6View* view = theApp.GetView();
+  ASSERT_GT(view->m_items.GetSize(), 0);
+  CRichChild* item = view->GetItem(0);
+  const int left = item->m_nLeft;
+  view->BeginUndoStep();
+  item->Left(left + 100);
+  view->EndUndoStep();
+  auto* frame = static_cast<CFrameWnd*>(theApp.m_pMainWnd);
+  CMenu* edit = frame->GetMenu()->GetSubMenu(1);
+  auto enabled = [&](UINT id) {
+    frame->UpdateMenuItems(edit);
+    return !(edit->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED);
+  };
+  EXPECT_TRUE(enabled(ID_EDIT_UNDO));
+  EXPECT_FALSE(enabled(ID_EDIT_REDO));
+  auto press = [&](Qt::Key key, const char* text) {
+    QWidget* w = theApp.GetCanvas()->GetSafeHwnd();
+    QKeyEvent down(QEvent::KeyPress, key, Qt::ControlModifier, text);
+    QCoreApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::ControlModifier, text);
+    QCoreApplication::sendEvent(w, &up);
+    for (int i = 0; i < 3; ++i) CWinApp::PumpMessages();
+  };
+  press(Qt::Key_Z, "\x1a");
+  EXPECT_EQ(item->m_nLeft, left);
+  EXPECT_FALSE(enabled(ID_EDIT_UNDO));
+  EXPECT_TRUE(enabled(ID_EDIT_REDO));
+  press(Qt::Key_Y, "\x19");
+  EXPECT_EQ(item->m_nLeft, left + 100);
+  EXPECT_TRUE(enabled(ID_EDIT_UNDO));
+  EXPECT_FALSE(enabled(ID_EDIT_REDO));
+  theApp.GetDocument()->SetModifiedFlag(FALSE);
+  EXPECT_EQ(Stop(), 0);
 }
 
 }  // namespace
