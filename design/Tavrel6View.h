@@ -263,6 +263,8 @@ class CTavrel6View : public CItemContext {
 
   void BeginUndoStep();
   void EndUndoStep();
+  // Drops the open step unrecorded, as if it had never been opened.
+  void DiscardUndoStep();
   // Records into the open step (the undo recorder's entry point).
   void RecordUndoEntry(const CString& key, CRichChild* item, const CString& prevValue, const CString& nextValue);
   void DeleteUndoSteps(int first, BOOL bToEnd);
@@ -339,6 +341,10 @@ class CTavrel6View : public CItemContext {
   void InsertItem(const CString& kind);
   void AddTextItem(const CString& name, RECT rect, BOOL bSelect);
   void AddImageItem(RECT rect, const CString& path, int background);
+  // The two halves of AddImageItem: a new item holding the file's picture
+  // (null, after its message, when it does not load), and placing it.
+  CRichChild* LoadNewImageItem(const CString& path);
+  void PlaceImageItem(CRichChild* item, RECT rect, const CString& path, int background);
   BOOL LoadItemImage(CRichChild* item, const CString& path, BOOL bQuiet);
   void MakeUniqueTextName(CString& name);
   // name + "(n)" with the smallest n no item has.

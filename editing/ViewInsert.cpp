@@ -66,10 +66,13 @@ void CTavrel6View::InsertItem(const CString& requested) {
       }
       kind += disc == 1 ? " - Disc 1" : " - Disc 2";
     }
+    // A picture that does not load says so and leaves the history alone.
+    CRichChild* picture = nullptr;
+    if (image && !(picture = LoadNewImageItem(path))) return;
     BeginUndoStep();
     RecordUndoEntry("prevOrder", GetSelectedItem() ? nullptr : FindItem(m_strPart), "", "");
     if (image)
-      AddImageItem(r, path, 0);
+      PlaceImageItem(picture, r, path, 0);
     else
       AddTextItem(kind, r, TRUE);
     RecordUndoEntry("nextRich", nullptr, "", "");
@@ -192,13 +195,13 @@ BOOL CTavrel6View::LoadItemImage(CRichChild* item, const CString& path, BOOL bQu
 }
 
 void CTavrel6View::AddImageItem(RECT r, const CString& path, int background) {
+  if (CRichChild* item = LoadNewImageItem(path)) PlaceImageItem(item, r, path, background);
+}
+
+CRichChild* CTavrel6View::LoadNewImageItem(const CString& path) {
+  CRichChild* loaded = nullptr;
   RunGuarded(2, [&] {
-    CRichChild* part = FindItem(m_strPart);
-    if (!part) return;
     m_pShell->BeginWaitCursor();
-    CRect overlap;
-    const CRect pr(part->GetDeviceRect(FALSE, 0, 0, 0, 1.0f, 0, 0));
-    if (!overlap.IntersectRect(&pr, &r)) SelectNearestPart(r);
     auto* item = new CRichChild;
     {
       CFile file;
@@ -214,11 +217,27 @@ void CTavrel6View::AddImageItem(RECT r, const CString& path, int background) {
         }
       }
     }
+    m_pShell->EndWaitCursor();
     if (!LoadItemImage(item, path, FALSE)) {
       delete item;
-      m_pShell->EndWaitCursor();
       return;
     }
+    loaded = item;
+  });
+  return loaded;
+}
+
+void CTavrel6View::PlaceImageItem(CRichChild* item, RECT r, const CString& path, int background) {
+  RunGuarded(2, [&] {
+    CRichChild* part = FindItem(m_strPart);
+    if (!part) {
+      delete item;
+      return;
+    }
+    m_pShell->BeginWaitCursor();
+    CRect overlap;
+    const CRect pr(part->GetDeviceRect(FALSE, 0, 0, 0, 1.0f, 0, 0));
+    if (!overlap.IntersectRect(&pr, &r)) SelectNearestPart(r);
     item->m_strSource = path;
     item->m_strKind = "Image";
     CString name = "Image";

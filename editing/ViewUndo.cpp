@@ -170,6 +170,12 @@ void CTavrel6View::EndUndoStep() {
   });
 }
 
+void CTavrel6View::DiscardUndoStep() {
+  delete m_pUndoStep;
+  m_pUndoStep = nullptr;
+  m_nUndoNesting = 0;
+}
+
 void CTavrel6View::RecordUndoEntry(const CString& key, CRichChild* item, const CString& prevValue,
                                    const CString& nextValue) {
   RunGuarded(870, [&] {

@@ -889,9 +889,7 @@ void CPropertiesToolBar::HandleSliderChange(CValueSlider* slider, int pos, UINT 
         const BOOL same = pos == m_nSliderPressPos;
         if (same) {
           // A press without movement leaves the history as it was.
-          delete view->m_pUndoStep;
-          view->m_pUndoStep = nullptr;
-          view->m_nUndoNesting = 0;
+          view->DiscardUndoStep();
         } else {
           view->RecordUndoEntry("nextHSL", item, "", "");
           view->EndUndoStep();

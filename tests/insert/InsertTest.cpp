@@ -271,8 +271,7 @@ TEST(InsertPicture, ABrokenPictureSaysSoAndLeavesTheDesignAsItWas) {
   }
 }
 
-// Disabled: a failed insert still closes an empty step (modified flag set, redo history cut off).
-TEST(InsertPicture, DISABLED_ABrokenPictureRecordsNoUndoStep) {
+TEST(InsertPicture, ABrokenPictureRecordsNoUndoStep) {
   for (const Broken& b : BrokenPictures()) {
     SCOPED_TRACE(b.file);
     InsertFixture f;
