@@ -55,6 +55,7 @@ void CImageBar::AttachView(CTavrel6View* view, CWnd* canvas) {
     m_pViewLabel.reset();
     if (!view) return;
     m_pViewLabel = std::make_unique<CViewThumbnailLabel>(view);
+    m_pViewLabel->UseViewInsertion();
     m_pViewLabel->m_pHelpImage = &Settings()->m_bHelpImage;
     m_pViewLabel->m_bShowImageTip = Settings()->m_bHelpImage;
     m_gallery.SetLabel(m_pViewLabel.get());

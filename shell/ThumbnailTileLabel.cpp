@@ -42,15 +42,58 @@ void CViewThumbnailLabel::SelectPartForThumbnail(BOOL leftButton) {
   m_pView->Shell().UpdatePropertyBar();
 }
 
+void CViewThumbnailLabel::UseViewInsertion() {
+  CTavrel6View* view = m_pView;
+  m_addImageItem = [view](const RECT& mils, const CString& path, BOOL background) -> CRichChild* {
+    CTavrel6View& v = *view;
+    const INT_PTR before = v.m_items.GetSize();
+    v.AddImageItem(mils, path, background ? 1 : 0);
+    if (v.m_items.GetSize() <= before) return nullptr;
+    CRichChild* item = v.GetItem(v.m_items.GetSize() - 1);
+    if (!background) return item;
+    // A background takes the target rectangle whole, goes right behind the
+    // part's own regions and replaces the part's previous background.
+    item->Left(mils.left);
+    item->Top(mils.top);
+    item->Width(mils.right - mils.left);
+    item->Height(mils.bottom - mils.top);
+    item->AspectRatio(0);
+    v.m_items.RemoveAt(v.m_items.GetSize() - 1);
+    for (INT_PTR i = v.m_items.GetSize() - 1; i >= 0; --i) {
+      CRichChild* old = v.GetItem(i);
+      if (old->m_strKind == "Image" && old->m_strPart == item->m_strPart && old->m_nBackground == item->m_nBackground) {
+        v.RecordUndoEntry("prevRich", old, "", "");
+        v.Editor().DeleteItem(old);
+        v.m_items.RemoveAt(i);
+      }
+    }
+    INT_PTR at = 0;
+    for (INT_PTR i = 0; i < v.m_items.GetSize(); ++i) {
+      const CRichChild* it = v.GetItem(i);
+      if (it->m_strPart == item->m_strPart && (it->m_strKind == "Cover" || it->m_strKind == "Boundary")) at = i + 1;
+    }
+    v.m_items.InsertAt(at, item);
+    v.Redraw(nullptr, TRUE);
+    return item;
+  };
+}
+
 BOOL CViewThumbnailLabel::AddPicture(const RECT& mils, const CString& path, BOOL background) {
   if (!m_addImageItem) return FALSE;
   CTavrel6View& v = *m_pView;
+  const bool outer = v.m_pUndoStep == nullptr;
   v.BeginUndoStep();
   v.RecordUndoEntry("prevOrder", nullptr, "", "");
   CRichChild* item = m_addImageItem(mils, path, background);
   if (item) v.RecordUndoEntry("nextRich", item, "", "");
   v.RecordUndoEntry("nextOrder", item, "", "");
   v.EndUndoStep();
+  // A picture that could not be read leaves no empty step for Undo.
+  const int last = static_cast<int>(v.m_undoSteps.GetSize()) - 1;
+  if (!item && outer && last >= 0 && v.m_nUndoIndex == last) {
+    v.DeleteUndoSteps(last, FALSE);
+    --v.m_nUndoIndex;
+  }
   return item != nullptr;
 }
 

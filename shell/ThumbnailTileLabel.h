@@ -1,8 +1,8 @@
 // The design view's side of the thumbnails: which label part a press on a
 // thumbnail selects, and the picture operations as undo steps. Making the
-// image item is the view's own operation; until the view offers it, it
-// comes in through the function seam below, and without it no picture is
-// added. Removing a background is the editing controller's.
+// image item is the view's own operation (UseViewInsertion), reached through
+// the function seam below; without it no picture is added. Removing a
+// background is the editing controller's.
 #pragma once
 
 #include <functional>
@@ -19,6 +19,9 @@ class CViewThumbnailLabel : public CThumbnailLabel {
   // A new image item for the picture in a rectangle of thousandths of an
   // inch on the current page, as background or not; null when none was made.
   std::function<CRichChild*(const RECT& mils, const CString& path, BOOL background)> m_addImageItem;
+  // Fills m_addImageItem with the view's own insertion (AddImageItem); a
+  // background is then placed behind the part's items, replacing the old one.
+  void UseViewInsertion();
   // Removes the background picture of the region's part and resets its
   // fill; the editing controller's removal unless replaced.
   std::function<void(CRichChild* region)> m_removeBackground;
