@@ -33,7 +33,7 @@ void CTavrel6View::OnInitialUpdate() {
 void CTavrel6View::InitAtStartup() {
   RunGuarded(76, [&] {
     ApplyStartupSettings();
-    // The image browser's search starts with the gallery's own start-up.
+    if (theApp.m_frame.startImageBrowser) theApp.m_frame.startImageBrowser();
     auto* doc = theApp.GetDocument();
     if (doc) {
       const BOOL helpScreen = theApp.m_settings.m_bHelpScreen;

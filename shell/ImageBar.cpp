@@ -15,13 +15,6 @@
 
 CImageBar::CImageBar() {
   MapCommand(ID_IMAGE_SEARCH, [this] { OnImageSearch(); });
-  MapMessage(kMsgStartup, [this](WPARAM, LPARAM) -> LRESULT {
-    CMainFrame* frame = GetMainFrame();
-    if (!frame || !frame->GetDesignView() || m_bSearchStarted) return 0;
-    if (!m_pViewLabel) AttachView(frame->GetDesignView(), frame->GetViewWindow());
-    StartDefaultSearch();
-    return 0;
-  });
   MapMessage(WM_IMAGE_SEARCH_REQUEST, [this](WPARAM, LPARAM lParam) -> LRESULT {
     // The platform owns the record and frees it once this returns.
     if (const auto* request = dynamic_cast<const CSearchRequest*>(reinterpret_cast<CMsgPayload*>(lParam)))
@@ -39,7 +32,6 @@ CImageBar::~CImageBar() {
 CSettings* CImageBar::Settings() { return m_pSettings ? m_pSettings : &theApp.m_settings; }
 
 void CImageBar::StartDefaultSearch() {
-  m_bSearchStarted = 1;
   CSettings* s = Settings();
   const int filter = s->m_nBrowseFilter < CImageSearchDlg::kFilterCount ? s->m_nBrowseFilter : 0;
   if (m_strBrowseFolder.IsEmpty()) m_strBrowseFolder = s->m_strBrowseDefaultPath;
@@ -67,6 +59,11 @@ void CImageBar::AttachView(CTavrel6View* view, CWnd* canvas) {
   });
 }
 
+void CImageBar::StartWithView(CTavrel6View* view, CWnd* canvas) {
+  AttachView(view, canvas);
+  StartDefaultSearch();
+}
+
 int CImageBar::OnCreate(LPCREATESTRUCT cs) {
   if (CSizingControlBarCF::OnCreate(cs) == -1) return -1;
   RunGuarded(220, [&] {
@@ -80,7 +77,6 @@ int CImageBar::OnCreate(LPCREATESTRUCT cs) {
     if (theApp.m_imlDialog.IsCreated()) m_btnSearch.SetIcon(theApp.m_imlDialog.ExtractIcon(23), nullptr);
     CClientDC dc(this);
     m_dcMem.CreateCompatibleDC(&dc);
-    PostMessage(kMsgStartup, 0, 0);
   });
   return 0;
 }
@@ -237,7 +233,6 @@ void CImageBar::OnImageSearch() {
 }
 
 void CImageBar::OnSearchRequest(const CString& folder, const CString& filter, BOOL subfolders) {
-  m_bSearchStarted = 1;
   RunGuarded(442, [&] { m_gallery.StartSearch(folder, filter, subfolders); });
 }
 

@@ -23,10 +23,6 @@ class CImageBar : public CSizingControlBarCF, public CImageGalleryHost {
  public:
   static constexpr int kSizingEdge = 14;  // the strip with the panel mark
   static constexpr int kCaptionHeight = 24;
-  // Posted to itself at creation: once the program's loop runs, a panel
-  // in a frame with a design view joins it and starts the default search
-  // unless the start-up did so already.
-  static constexpr UINT kMsgStartup = WM_APP + 116;
 
   CImageBar();
   ~CImageBar() override;
@@ -42,6 +38,9 @@ class CImageBar : public CSizingControlBarCF, public CImageGalleryHost {
   // canvas) take dropped thumbnails; null view or window: no more. The
   // label's image operations (ViewLabel()) are set by the view's side.
   void AttachView(CTavrel6View* view, CWnd* canvas);
+  // The view's start-up: joins the view and its window, then starts the
+  // settings' search.
+  void StartWithView(CTavrel6View* view, CWnd* canvas);
   CViewThumbnailLabel* ViewLabel() { return m_pViewLabel.get(); }
 
   // Lays the panel out and paints it for a rectangle in screen coordinates
@@ -87,5 +86,4 @@ class CImageBar : public CSizingControlBarCF, public CImageGalleryHost {
   std::unique_ptr<CViewThumbnailLabel> m_pViewLabel;
   std::unique_ptr<CThumbnailDropTarget> m_pDropTarget;
   CSettings* m_pSettings = nullptr;
-  BYTE m_bSearchStarted = 0;
 };

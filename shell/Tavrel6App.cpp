@@ -145,6 +145,8 @@ CWnd* CTavrel6App::CreateMainFrame(CDocument* doc) {
     if (m_pSplash && m_pSplash->GetSafeHwnd()) m_pSplash->DestroyWindow();
   };
   m_frame.workArea = [] { return AfxGetWorkArea(); };
+  // Images panel: the view's start-up joins it and starts its search.
+  m_frame.startImageBrowser = [f] { f->m_wndImageBar.StartWithView(f->GetDesignView(), f->GetViewWindow()); };
   return f;
 }
 

@@ -148,6 +148,8 @@ class CTavrel6App : public CWinApp {
     std::function<void()> destroySplash;
     std::function<CRect()> workArea;
     std::function<void()> updatePropertyBar;
+    // Images panel: joins the view and starts the image browser's search.
+    std::function<void()> startImageBrowser;
   } m_frame;
 
   // The disc position setting is a byte; the design model's int goes back

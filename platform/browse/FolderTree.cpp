@@ -16,6 +16,7 @@ struct FolderTreePrivate {
   QPointer<QTreeView> view;
   QFileSystemModel* model = nullptr;
   bool silent = false;
+  QMetaObject::Connection selection;
 };
 
 namespace {
@@ -49,9 +50,9 @@ BOOL CFolderTree::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   view->show();
   m_p->view = view;
   m_p->model = model;
-  QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, view,
+  m_p->selection = QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, view,
                    [this](const QModelIndex& current, const QModelIndex&) {
-                     if (m_p->silent || !current.isValid() || !m_onSelChanged) return;
+                     if (m_p->silent || !m_p->model || !current.isValid() || !m_onSelChanged) return;
                      m_onSelChanged(PathOf(m_p->model->filePath(current)));
                    });
   return TRUE;
@@ -63,6 +64,8 @@ void CFolderTree::OnSize(UINT type, int cx, int cy) {
 }
 
 void CFolderTree::OnDestroy() {
+  // The tree widget may outlive this window while its model still changes.
+  QObject::disconnect(m_p->selection);
   m_p->view = nullptr;
   m_p->model = nullptr;
   CWnd::OnDestroy();

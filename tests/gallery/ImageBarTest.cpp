@@ -241,6 +241,26 @@ TEST_F(ImageBarTest, AnAttachedViewTakesDropsOnItsWindowAndLetsGo) {
   canvas.DestroyWindow();
 }
 
+TEST_F(ImageBarTest, TheViewsStartUpJoinsItAndSearchesTheSettingsFolderWithItsFilter) {
+  rendertest::RenderFixture f;
+  CWnd canvas;
+  canvas.CreateEx(0, nullptr, "canvas", WS_POPUP, CRect(0, 0, 800, 600), nullptr, 0);
+  m_settings.m_strBrowseDefaultPath = m_pictures.Str().c_str();
+  m_settings.m_nBrowseFilter = 5;  // "*.png"
+  m_settings.m_bBrowseSubfolder = 0;
+  Bar().StartWithView(&f.view, &canvas);
+  ASSERT_NE(Bar().ViewLabel(), nullptr);
+  EXPECT_EQ(WidgetOf(&canvas)->acceptDrops(), true);
+  ASSERT_TRUE(Settle());
+  Pump(20);
+  // quad.png, quad-alpha.png and gray.png, and the "[No Background]" entry.
+  EXPECT_EQ(Bar().GetWindowText(), "Images (3)");
+  EXPECT_EQ(Bar().m_gallery.Images().GetCount(), 4);
+  EXPECT_EQ(Bar().m_strBrowseFolder, m_settings.m_strBrowseDefaultPath);
+  Bar().AttachView(nullptr, nullptr);
+  canvas.DestroyWindow();
+}
+
 TEST_F(ImageBarTest, ADoubleClickOnTheCaptionSetsTheDockedWidth) {
   Bar().OnLButtonDblClk(0, CPoint(60, 10));
   EXPECT_EQ(Bar().m_szVert.cx, 153);
