@@ -72,6 +72,8 @@ class CEditingHost {
   }
   virtual void UpdatePropertiesToolBar(CRichChild* /*item*/) {}
   virtual void UpdateColor(CRichChild* /*item*/) {}
+  // The selection changed: the Custom Color dialog's Cancel colour follows.
+  virtual void UpdateCustomColorDlg() {}
   // The font boxes and style buttons: face and size text ("" when mixed).
   virtual void ShowFontState(const CString& /*face*/, const CString& /*size*/, BOOL /*bBold*/, BOOL /*bItalic*/,
                              BOOL /*bUnderline*/) {}

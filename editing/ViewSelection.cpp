@@ -55,6 +55,7 @@ CRichChild* CTavrel6View::SelectItem(const CString& name, BOOL bRedraw) {
     if (item->m_strKind != "Page") m_strPart = item->m_strPart;
     m_strSheet = item->m_strSheet;
     EditingHost().UpdateColor(item);
+    EditingHost().UpdateCustomColorDlg();
     EnableItemCommands(item);
     if (item->IsTextKind()) {
       editor.ResetCharStates();

@@ -21,6 +21,7 @@
 #include "shell/AboutDlg.h"
 #include "shell/AppDesignHost.h"
 #include "shell/CanvasWnd.h"
+#include "shell/AppEditingHost.h"
 #include "shell/MainFrame.h"
 #include "shell/SplashWnd.h"
 #include "shell/SettingsStore.h"
@@ -276,6 +277,7 @@ void CTavrel6App::CreateDocumentAndView() {
   };
   m_pDocument = std::make_unique<CTavrel6Doc>(m_pView.get());
   m_pDocument->SetRecentFileHook([this](const CString& path) { m_recentFiles.Add(path); });
+  m_pView->SetEditingHost(&AppEditingHost());  // the tool bars follow the selection
 }
 
 void CTavrel6App::DestroyDocumentAndView() {

@@ -1,0 +1,130 @@
+// The running program's tool bars follow the canvas selection: a click on
+// a text shows its face and size on the properties bar, a picture gives
+// the bar the image layout, and the editing controller's font answer
+// reaches the font boxes.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "design/Tavrel6View.h"
+#include "editing/ObjectEditor.h"
+#include "platform/window/WndPrivate.h"
+#include "shell/MainFrame.h"
+#include "shell/SplashWnd.h"
+#include "tests/shell/ShellTestSupport.h"
+
+using namespace shelltest;
+
+namespace {
+
+std::string ProgramData() {
+  char exe[4096];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return "";
+  std::string dir(exe, static_cast<std::size_t>(n));
+  return dir.substr(0, dir.rfind('/')) + "/../share/vinacle";
+}
+
+class ToolBarsFollowSelectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AfxEnsureGuiApp();
+    program = ProgramData();
+    AfxSetProgramFolder(program.c_str());
+    theApp.m_settings = CSettings();
+    theApp.m_bNoSettings = 0;
+    theApp.m_strCommandLineFile = "";
+    theApp.m_recentFiles = CRecentFileList(4);
+    theApp.m_strMachineFile = (home.root + "/no-machine.ini").c_str();
+    theApp.m_arArgs.RemoveAll();
+    script = std::make_unique<DialogScript>();
+    script->Add(Dismiss());  // the New Document dialog
+    ASSERT_TRUE(theApp.InitInstance());
+    started = true;
+    if (CSplashDlg* splash = theApp.GetSplash(); splash && splash->GetSafeHwnd()) splash->ShowWindow(SW_HIDE);
+    QElapsedTimer t;
+    t.start();
+    while (!theApp.GetView()->m_bStartupFinished && t.elapsed() < 10000) CWinApp::PumpMessages();
+    ASSERT_TRUE(theApp.GetView()->m_bStartupFinished);
+    for (int i = 0; i < 5; ++i) CWinApp::PumpMessages();
+    frame = GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+  }
+  void TearDown() override {
+    if (started) {
+      if (CWnd* main = theApp.m_pMainWnd) main->SendMessage(WM_CLOSE, 0, 0);
+      for (int i = 0; i < 5; ++i) CWinApp::PumpMessages();
+      theApp.ExitInstance();
+    }
+    AfxSetProgramFolder(nullptr);
+  }
+  void ClickOn(CRichChild* item) {
+    CTavrel6View* view = theApp.GetView();
+    const CRect r = view->GetItemClientRect(item, TRUE, FALSE);
+    const CPoint p = r.CenterPoint();
+    view->CanvasInput()->OnLButtonDown(MK_LBUTTON, p);
+    view->CanvasInput()->OnLButtonUp(0, p);
+    CWinApp::PumpMessages();
+  }
+
+  PrivateHome home;
+  std::unique_ptr<DialogScript> script;
+  std::string program;
+  bool started = false;
+  CMainFrame* frame = nullptr;
+};
+
+TEST_F(ToolBarsFollowSelectionTest, TextAndImageSelectionsReachThePropertiesBar) {
+  CTavrel6View* view = theApp.GetView();
+  CRichChild* title = view->FindItem("Title");
+  ASSERT_NE(title, nullptr);
+  const LOGFONT* lf = CObjectEditor::GetFontAt(title, 0);
+  ASSERT_NE(lf, nullptr);
+  const CString face(lf->lfFaceName, static_cast<int>(strnlen(lf->lfFaceName, LF_FACESIZE)));
+  CString size = FormatC("%.1f", lf->lfHeight * 0.1);
+  if (size.Right(2) == ".0") size = size.Left(size.GetLength() - 2);
+  if (title->m_bAutoFit) size += " (AutoFit)";
+
+  CPropertiesToolBar& bar = frame->m_wndPropertiesBar;
+  ClickOn(title);
+  ASSERT_EQ(view->GetSelectedItem(), title);
+  EXPECT_EQ(std::string(bar.m_strLayout), "Text");
+  EXPECT_EQ(std::string(bar.m_cbFontName.GetWindowText()), std::string(face));
+  EXPECT_EQ(std::string(bar.m_cbFontSize.GetWindowText()), std::string(size));
+
+  // The controller's own font answer goes to the boxes as well.
+  bar.m_cbFontName.SetCurSel(-1);
+  bar.m_cbFontName.SetWindowText("Elsewhere");
+  view->Editor().UpdateFontSizeBox();
+  EXPECT_EQ(std::string(bar.m_cbFontName.GetWindowText()), std::string(face));
+
+  // A picture: the bar takes the image layout with its sliders.
+  CString path;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(program + "/Backgrounds", ec))
+    if (e.is_regular_file()) {
+      path = e.path().string().c_str();
+      break;
+    }
+  ASSERT_FALSE(path.IsEmpty());
+  CRichChild* part = view->FindItem(view->m_strPart);
+  ASSERT_NE(part, nullptr);
+  RECT r = part->GetDeviceRect(FALSE, 0, 0, 0, 1.0f, 0, 0);
+  r.right = r.left + (r.right - r.left) / 4;
+  r.bottom = r.top + (r.bottom - r.top) / 4;
+  view->AddImageItem(r, path, 0);
+  CRichChild* image = view->GetSelectedItem();
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(std::string(image->m_strKind), "Image");
+  view->Editor().UpdatePropertyBar();
+  EXPECT_EQ(std::string(bar.m_strLayout), "Image");
+  EXPECT_TRUE(bar.IsShown(bar.m_sldHue));
+  EXPECT_FALSE(bar.IsShown(bar.m_cbFontName));
+}
+
+}  // namespace
