@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "design/Tavrel6Doc.h"
 #include "design/Tavrel6View.h"
 #include "editing/ObjectEditor.h"
 #include "platform/window/WndPrivate.h"
@@ -125,6 +126,32 @@ TEST_F(ToolBarsFollowSelectionTest, TextAndImageSelectionsReachThePropertiesBar)
   EXPECT_EQ(std::string(bar.m_strLayout), "Image");
   EXPECT_TRUE(bar.IsShown(bar.m_sldHue));
   EXPECT_FALSE(bar.IsShown(bar.m_cbFontName));
+}
+
+}  // namespace
+
+namespace {
+
+// Characters typed on the canvas go into the item at the next idle pass and
+// mark the design as changed, so that closing asks before losing them.
+TEST_F(ToolBarsFollowSelectionTest, TypingOnTheCanvasReachesTheItemAndMarksTheDesignChanged) {
+  CTavrel6View* view = theApp.GetView();
+  CRichChild* title = view->FindItem("Title");
+  ASSERT_NE(title, nullptr);
+  ClickOn(title);
+  ASSERT_EQ(view->GetSelectedItem(), title);
+  const CString before = title->GetText();
+  ASSERT_FALSE(theApp.GetDocument()->IsModified());
+  for (int i = 0; i < 4; ++i) script->Add(Dismiss());  // one-time tips, if any
+  for (const char c : {'Z', 'q'}) view->CanvasInput()->OnChar(static_cast<UINT>(c), 1, 0);
+  for (int i = 0; i < 5; ++i) {
+    theApp.OnIdle(i);
+    CWinApp::PumpMessages();
+  }
+  const std::string after(title->GetText());
+  EXPECT_NE(after, std::string(before));
+  EXPECT_NE(after.find("Zq"), std::string::npos) << after;
+  EXPECT_TRUE(theApp.GetDocument()->IsModified());
 }
 
 }  // namespace
