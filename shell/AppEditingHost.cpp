@@ -5,6 +5,7 @@
 #include "platform/controls/CommonControls.h"
 #include "platform/window/Cursor.h"
 #include "res/CommandIds.h"
+#include "shell/CanvasWnd.h"
 #include "shell/MainFrame.h"
 #include "shell/Tavrel6App.h"
 
@@ -50,9 +51,9 @@ void CAppEditingHost::ClearColorSliders(BOOL bHue, BOOL bSaturation, BOOL bLight
 
 namespace {
 
+// The application owns the canvas window; the frame may outlive it.
 CWnd* Canvas() {
-  CMainFrame* frame = GetMainFrame();
-  CWnd* wnd = frame && frame->GetSafeHwnd() ? frame->GetViewWindow() : nullptr;
+  CWnd* wnd = theApp.GetCanvas();
   return wnd && wnd->GetSafeHwnd() ? wnd : nullptr;
 }
 
