@@ -4,7 +4,8 @@
 #include <map>
 
 HCURSOR AfxLoadStandardCursor(LPCTSTR id) {
-  static std::map<std::uintptr_t, QCursor*> cursors;
+  // Kept for the whole run: the cursors outlive the windows that show them.
+  static auto* cursors = new std::map<std::uintptr_t, QCursor*>;
   const auto key = reinterpret_cast<std::uintptr_t>(id);
   Qt::CursorShape shape;
   switch (key) {
@@ -21,7 +22,7 @@ HCURSOR AfxLoadStandardCursor(LPCTSTR id) {
     case 32649: shape = Qt::PointingHandCursor; break;
     default: return nullptr;
   }
-  QCursor*& c = cursors[key];
+  QCursor*& c = (*cursors)[key];
   if (!c) c = new QCursor(shape);
   return c;
 }
