@@ -44,7 +44,9 @@ class Maker {
     CRichChild* p = m_view.FindItem(part);
     const int partHeight = p->m_strSheet == "1" ? p->m_nWidth : p->m_nHeight;
     auto* item = new CRichChild;
+    // Linked twins differ from the "(" on: "Title", "Title(1)", ...
     item->m_strName = name;
+    if (m_view.FindItem(item->m_strName)) m_view.MakeUniqueItemName(item->m_strName);
     item->m_strKind = kind;
     item->m_strPart = part;
     item->m_strSheet = p->m_strSheet;

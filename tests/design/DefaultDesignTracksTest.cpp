@@ -91,3 +91,18 @@ TEST(DefaultDesigns, DiscTrackListsLandBelowTheHoleLineByLine) {
 }
 
 }  // namespace
+
+// A click finds an item by its name: two items of one name would select the
+// first of them, whatever part was clicked.
+TEST(DefaultDesigns, ItemNamesAreUnique) {
+  const std::string folder = BuiltDesignFolder();
+  if (!FileExists((folder + "/Default1.vnl").c_str())) GTEST_SKIP() << "no default designs in " << folder;
+  for (const char* name : {"Default1.vnl", "Default2.vnl", "Default1_dvd.vnl", "Default2_dvd.vnl"}) {
+    SCOPED_TRACE(name);
+    Opened d(folder + "/" + name);
+    for (INT_PTR k = 0; k < d.view.m_items.GetSize(); ++k) {
+      CRichChild* item = d.view.GetItem(k);
+      EXPECT_EQ(d.view.FindItem(item->m_strName), item) << item->m_strName.str();
+    }
+  }
+}
