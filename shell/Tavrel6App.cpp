@@ -326,8 +326,15 @@ BOOL CTavrel6App::OnIdle(LONG count) {
       m_bRedrawPages = 0;
       view->m_bWaitCursor = 0;
       // The parts of the sheet shown are rendered again and repainted.
-      view->RenderPages(1044);
-      view->Shell().Invalidate();
+      if (view->m_strSheet == "1") {
+        if (CRichChild* disc = view->FindItem("Disc 1")) view->Redraw(disc, TRUE);
+        if (CRichChild* disc = view->FindItem("Disc 2"); disc && view->m_strDiscMode == "Double")
+          view->Redraw(disc, TRUE);
+      } else {
+        for (const char* name : {"Front Cover", "Back Cover"})
+          if (CRichChild* cover = view->FindItem(name); cover && cover->m_strSheet == view->m_strSheet)
+            view->Redraw(cover, TRUE);
+      }
       view->m_bWaitCursor = 1;
     }
     m_bRedrawPages = 0;

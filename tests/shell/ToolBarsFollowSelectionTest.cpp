@@ -155,3 +155,31 @@ TEST_F(ToolBarsFollowSelectionTest, TypingOnTheCanvasReachesTheItemAndMarksTheDe
 }
 
 }  // namespace
+
+namespace {
+
+// A Text Editor field change leaves the redraw to the idle pass, which
+// renders the parts of the sheet shown again: not blank pages.
+TEST_F(ToolBarsFollowSelectionTest, TheIdleRedrawRendersTheSheetsPartsAgain) {
+  CTavrel6View* view = theApp.GetView();
+  view->OnViewFrontCover();
+  CWinApp::PumpMessages();
+  CDC* page = view->PageDC("Front Cover");
+  ASSERT_NE(page, nullptr);
+  const CRect r = view->GetItemClientRect(view->FindItem("Front Cover"), FALSE, TRUE);
+  auto darkPixels = [&] {
+    int dark = 0;
+    for (int y = 0; y < r.Height(); y += 4)
+      for (int x = 0; x < r.Width(); x += 4) dark += GetRValue(page->GetPixel(x, y)) < 128;
+    return dark;
+  };
+  const int before = darkPixels();
+  ASSERT_GT(before, 0);
+  view->SetFieldText("Artist", "Band", FALSE);
+  theApp.m_bRedrawPages = 1;
+  theApp.OnIdle(0);
+  EXPECT_EQ(theApp.m_bRedrawPages, 0);
+  EXPECT_GT(darkPixels(), before / 2);
+}
+
+}  // namespace
