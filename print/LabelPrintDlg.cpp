@@ -602,12 +602,6 @@ void CLabelPrintDlg::OnUpdateOffset(int id) {
   });
 }
 
-void COffsetEdit::OnKillFocus(CWnd* newWnd) {
-  CEdit::OnKillFocus(newWnd);
-  if (CWnd* parent = GetParent())
-    parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), EN_KILLFOCUS), reinterpret_cast<LPARAM>(m_hWnd));
-}
-
 void CLabelPrintDlg::OnKillfocusOffset(int id) {
   RunGuarded(id == 1071 ? 332 : 333, [&] {
     const int value = std::clamp(std::atoi(GetDlgItemText(id).GetString()), -40, 40);

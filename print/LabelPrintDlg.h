@@ -17,13 +17,6 @@
 
 struct CPrintChoices;
 
-// An offset box of calibration mode: leaving it tells the dialog, as an
-// edit's kill-focus notification, so that the value is clamped and stored.
-class COffsetEdit : public CEdit {
- public:
-  void OnKillFocus(CWnd* newWnd) override;
-};
-
 class CLabelPrintDlg : public CDialog {
  public:
   explicit CLabelPrintDlg(CWnd* parent = nullptr);
@@ -54,7 +47,7 @@ class CLabelPrintDlg : public CDialog {
   CGroupBox m_groupPrinter, m_groupPrint, m_groupCopies, m_groupPreview;
   CShadeButton m_btnOK, m_btnCancel, m_btnHelp, m_btnProperties, m_btnPreview;
   CTransparentButton m_checkFront, m_checkBack, m_checkDisc1, m_checkDisc2;
-  COffsetEdit m_editOffsetX, m_editOffsetY;
+  CEdit m_editOffsetX, m_editOffsetY;
   BYTE m_bFilterGuard = 1;
   // The media dialog runs through this when set (tests); else modally.
   std::function<INT_PTR(BOOL bPrintMode)> m_runMediaDialog;

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,18 +137,38 @@ class LabelWidget : public TWndWidget<QLabel> {
   }
 };
 
-class LineEditWidget : public TWndWidget<QLineEdit> {
+// An edit tells its parent when it gains and loses the keyboard focus, as
+// part of its own focus handling (so a window that takes the focus message
+// without the default handling sends neither). A popup taking the focus for
+// a moment (the edit's context menu) is no change of focus.
+template <class E>
+class FocusNotifyingEdit : public TWndWidget<E> {
  public:
-  explicit LineEditWidget(QWidget* parent) : TWndWidget<QLineEdit>(false, parent) {
+  explicit FocusNotifyingEdit(QWidget* parent) : TWndWidget<E>(false, parent) {}
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override {
+    E::focusInEvent(e);
+    if (e->reason() != Qt::PopupFocusReason) Notify(this, EN_SETFOCUS);
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    E::focusOutEvent(e);
+    if (e->reason() != Qt::PopupFocusReason) Notify(this, EN_KILLFOCUS);
+  }
+};
+
+class LineEditWidget : public FocusNotifyingEdit<QLineEdit> {
+ public:
+  explicit LineEditWidget(QWidget* parent) : FocusNotifyingEdit<QLineEdit>(parent) {
     setFrame(true);
     connect(this, &QLineEdit::textEdited, this, [this] { Notify(this, EN_CHANGE); });
   }
   int leftMargin = 0, rightMargin = 0;
 };
 
-class TextEditWidget : public TWndWidget<QPlainTextEdit> {
+class TextEditWidget : public FocusNotifyingEdit<QPlainTextEdit> {
  public:
-  explicit TextEditWidget(QWidget* parent) : TWndWidget<QPlainTextEdit>(false, parent) {
+  explicit TextEditWidget(QWidget* parent) : FocusNotifyingEdit<QPlainTextEdit>(parent) {
     document()->setDocumentMargin(2);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
       if (!programmatic) Notify(this, EN_CHANGE);
