@@ -1,6 +1,8 @@
 // The alignment wizard's length and name boxes take their typed value when
 // the user moves the focus out of them, through the edits' own kill-focus
 // notification.
+#include <QApplication>
+
 #include "TemplateSupport.h"
 #include "print/AlignWizardDlg.h"
 
@@ -14,7 +16,10 @@ TEST(AlignWizardFocus, LeavingABoxByTheFocusCommitsItsText) {
     CWnd* inner = d.GetDlgItem(1184);
     CWnd* name = d.GetDlgItem(1071);
     ASSERT_TRUE(outer && inner && name);
+    d.SetForegroundWindow();  // focus changes reach only the active window
+    QApplication::processEvents();
     outer->SetFocus();
+    ASSERT_EQ(CWnd::GetFocus(), outer);
     outer->SetWindowText("6");
     EXPECT_NE(d.Copy()->m_nWidth1, 5000);  // nothing taken while typing
     inner->SetFocus();
