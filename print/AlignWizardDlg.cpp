@@ -110,6 +110,12 @@ CAlignWizardDlg::~CAlignWizardDlg() {
   if (m_hSmallIcon) DestroyIcon(m_hSmallIcon);
 }
 
+void CWizardEdit::OnKillFocus(CWnd* newWnd) {
+  CEdit::OnKillFocus(newWnd);
+  if (CWnd* parent = GetParent())
+    parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), EN_KILLFOCUS), reinterpret_cast<LPARAM>(m_hWnd));
+}
+
 CTavrel6View* CAlignWizardDlg::View() const { return m_pView ? m_pView : PrintContext().pView; }
 CSettings* CAlignWizardDlg::Settings() const { return m_pSettings ? m_pSettings : PrintContext().pSettings; }
 BOOL CAlignWizardDlg::Inches() const { return !Settings() || Settings()->m_strUnits == "Inches"; }
@@ -168,6 +174,8 @@ BOOL CAlignWizardDlg::OnInitDialog() {
         m_btnSave.SubclassDlgItem(IDOK, this);
         m_btnCancel.SubclassDlgItem(IDCANCEL, this);
         m_toggle.SubclassDlgItem(1204, this);
+        // What was typed for the part shown counts before the other part shows.
+        m_toggle.m_beforeToggle = [this] { CommitTyped(); };
         m_toggle.m_onToggle = [this] { UpdateLayout(); };
         m_preview.SubclassDlgItem(1126, this);
         m_preview.m_pTemplate = m_pCopy.get();
@@ -219,7 +227,7 @@ BOOL CAlignWizardDlg::OnInitDialog() {
         CLabelDim& c = *m_pCopy;
         Toggle() = c.m_nSheet1 == c.m_nSheet2 ? 1 : m_bStartPart;
         m_toggle.m_bDvdPictures = c.m_nKind == CLabelDim::kindDvd && c.m_nSheet1 != c.m_nSheet2;
-        m_editName.SetWindowText(c.m_strName);
+        ShowText(&m_editName, c.m_strName);
         if (c.IsCover()) {
           if (c.m_nPage2Width == 0) {
             c.m_nPage2Width = c.m_nPage1Width;
@@ -272,9 +280,18 @@ int& CAlignWizardDlg::ValueOf(int editId) {
   }
 }
 
-void CAlignWizardDlg::SetEditValue(int editId, int mils) {
-  if (CWnd* edit = GetDlgItem(editId)) edit->SetWindowText(FormatLength(mils, Inches()));
+CString& CAlignWizardDlg::Shown(int editId) {
+  const int slot = EditSlot(editId);
+  return slot < 0 ? m_strShownName : m_strShown[slot];
 }
+
+void CAlignWizardDlg::ShowText(CWnd* edit, const CString& text) {
+  if (!edit) return;
+  Shown(edit->GetDlgCtrlID()) = text;
+  edit->SetWindowText(text);
+}
+
+void CAlignWizardDlg::SetEditValue(int editId, int mils) { ShowText(GetDlgItem(editId), FormatLength(mils, Inches())); }
 
 void CAlignWizardDlg::ShowValues() {
   RunGuarded(531, [&] {
@@ -367,14 +384,18 @@ void CAlignWizardDlg::CommitEdit(CWnd* edit) {
   RunGuarded(548, [&] {
     if (!edit || !m_pCopy || !m_bReady) return;
     const int id = edit->GetDlgCtrlID();
+    const int slot = EditSlot(id);
+    if (id != 1071 && slot < 0) return;
+    // A box left as the wizard wrote it keeps its value (re-reading a
+    // millimetre text would move the value by the rounding).
+    const CString text = edit->GetWindowText();
+    if (text == Shown(id)) return;
     if (id == 1071) {
-      m_pCopy->m_strName = edit->GetWindowText();
+      m_pCopy->m_strName = text;
+      m_strShownName = text;
       RedrawPreview();
       return;
     }
-    const int slot = EditSlot(id);
-    if (slot < 0) return;
-    const CString text = edit->GetWindowText();
     const int v = Inches() ? ParseInches(text) : MillimetresToMils(StrToFloat(text));
     ValueOf(id) = v;
     if (id == 1183) m_pCopy->m_nWidth2 = v;
@@ -385,16 +406,24 @@ void CAlignWizardDlg::CommitEdit(CWnd* edit) {
     } else {
       CString s;
       s.Format("%.1f mm", static_cast<double>(StrToFloat(text)));
-      edit->SetWindowText(s);
+      ShowText(edit, s);
     }
     RedrawPreview();
   });
+}
+
+void CAlignWizardDlg::CommitTyped() {
+  if (!m_bReady) return;
+  CommitEdit(&m_editName);
+  for (CWizardEdit& edit : m_edits) CommitEdit(&edit);
 }
 
 void CAlignWizardDlg::OnDelta(int editId, BOOL up) {
   if (!m_pCopy) return;
   const int slot = EditSlot(editId);
   if (slot < 0) return;
+  // A step goes from the value typed, not from the one before it.
+  CommitTyped();
   CLabelDim& c = *m_pCopy;
   CWnd* edit = GetDlgItem(editId);
   const int step = up ? 1 : -1;
@@ -422,7 +451,7 @@ void CAlignWizardDlg::OnDelta(int editId, BOOL up) {
   } else if (edit) {
     CString s;
     s.Format("%.1f mm", static_cast<double>(number));
-    edit->SetWindowText(s);
+    ShowText(edit, s);
   }
   RedrawPreview();
 }
@@ -501,12 +530,14 @@ void CAlignWizardDlg::UpdateLayout() {
 }
 
 void CAlignWizardDlg::OnSelchangeUnits() {
+  CommitTyped();  // in the units it was typed in
   if (CSettings* s = Settings()) s->m_strUnits = m_cbUnits.GetCurSel() == 0 ? "Inches" : "Millimeters";
   ShowValues();
   UpdateLayout();
 }
 
 void CAlignWizardDlg::OnSelchangePaperSize() {
+  CommitTyped();
   CLabelDim& c = *m_pCopy;
   const int P = m_cbPaper.GetCurSel();
   if (c.m_nKind == CLabelDim::kindDisc) {
@@ -545,6 +576,7 @@ void CAlignWizardDlg::OnSelchangePaperSize() {
 }
 
 void CAlignWizardDlg::OnSelchangeOrientation() {
+  CommitTyped();
   CLabelDim& c = *m_pCopy;
   int& w = Toggle() ? c.m_nPage1Width : c.m_nPage2Width;
   int& h = Toggle() ? c.m_nPage1Height : c.m_nPage2Height;
@@ -556,6 +588,7 @@ void CAlignWizardDlg::OnSelchangeOrientation() {
 }
 
 void CAlignWizardDlg::OnSelchangePages() {
+  CommitTyped();
   CLabelDim& c = *m_pCopy;
   const int choice = m_cbPages.GetCurSel();
   if ((choice == 0 && c.m_nSheet2 == 2) || (choice == 1 && c.m_nSheet2 == 3) || choice < 0) return;
@@ -589,6 +622,7 @@ void CAlignWizardDlg::OnSelchangePages() {
 }
 
 void CAlignWizardDlg::OnSelchangeFolded() {
+  CommitTyped();
   CLabelDim& c = *m_pCopy;
   if (m_cbFolded.GetCurSel() == 1) {
     if (!c.m_bFolded) {
@@ -607,7 +641,7 @@ BOOL CAlignWizardDlg::PreTranslateMessage(MSG* msg) {
   if (!RunGuarded(547, [&] {
         if (msg->message != WM_KEYDOWN) return;
         if (msg->wParam == VK_RETURN) {
-          CommitEdit(CWnd::GetFocus());
+          CommitTyped();
           handled = TRUE;
         } else if (msg->wParam == VK_UP || msg->wParam == VK_DOWN) {
           handled = TRUE;
@@ -624,8 +658,8 @@ void CAlignWizardDlg::OnOK() {
       EndDialog(IDOK);
       return;
     }
-    // The focused box's typing counts.
-    if (CWnd* focus = CWnd::GetFocus()) CommitEdit(focus);
+    // Every box's typing counts, wherever the focus is.
+    CommitTyped();
     CLabelDim* target = view->GetTemplate(m_nTemplate);
     if (m_bNew || !target) {
       view->m_templates.Add(new CLabelDim(*m_pCopy));

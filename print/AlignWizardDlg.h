@@ -18,6 +18,13 @@ class CLabelDim;
 class CSettings;
 class CTavrel6View;
 
+// A length or name box of the wizard: leaving it tells the wizard, as the
+// edit's kill-focus notification, so that what was typed is committed.
+class CWizardEdit : public CEdit {
+ public:
+  void OnKillFocus(CWnd* newWnd) override;
+};
+
 // A text's leading number, read as "%f" in the C locale; 0 without one.
 float StrToFloat(const CString& text);
 
@@ -37,7 +44,12 @@ class CAlignWizardDlg : public CDialog {
   CString MakeNewName(int kind);
   void ShowValues();
   void UpdateLayout();
+  // Commits what was typed into a box (nothing when its text is still what
+  // the wizard wrote there).
   void CommitEdit(CWnd* edit);
+  // Commits every box typed into, wherever the focus is: before Save, a part
+  // switch, a list change or an up-down step.
+  void CommitTyped();
   // Clamps one dimension of the working copy ("left1", "top1", "left2",
   // "top2", "width1", "height1"); TRUE when it changed a value.
   BOOL ClampDimension(const CString& name);
@@ -71,7 +83,7 @@ class CAlignWizardDlg : public CDialog {
   CShadeButton m_btnSave, m_btnCancel;
   BYTE m_bStartPart;
   CLabelPreview m_preview;
-  CEdit m_editName, m_edits[6];
+  CWizardEdit m_editName, m_edits[6];
   CSpinButtonCtrl m_spins[6];
   CComboBox m_cbUnits, m_cbPaper, m_cbOrientation, m_cbPages, m_cbFolded;
 
@@ -79,6 +91,9 @@ class CAlignWizardDlg : public CDialog {
   CTavrel6View* View() const;
   CSettings* Settings() const;
   void SetEditValue(int editId, int mils);
+  // Writes a box's text and remembers it as shown.
+  void ShowText(CWnd* edit, const CString& text);
+  CString& Shown(int editId);
   int EditSlot(int editId) const;
   void RedrawPreview();
   // The stored value of an edit box (left and top of part 1 on the
@@ -90,4 +105,6 @@ class CAlignWizardDlg : public CDialog {
   CSettings* m_pSettings;
   HICON m_hSmallIcon = nullptr;
   BOOL m_bReady = FALSE;
+  // The text last written into each length box and the name box.
+  CString m_strShown[6], m_strShownName;
 };

@@ -73,6 +73,7 @@ void CToggleButton::DrawItem(LPDRAWITEMSTRUCT dis) {
 
 void CToggleButton::OnLButtonDown(UINT flags, CPoint point) {
   RunGuarded(577, [&] {
+    if (m_beforeToggle) m_beforeToggle();
     m_bState = StateAt(point.x, m_bDvdPictures);
     CButton::OnLButtonDown(flags, point);
     Invalidate();

@@ -21,5 +21,6 @@ class CToggleButton : public CButton {
   BYTE m_bState = 1;
   BYTE m_bDvdPictures = 0;
   CImageList m_pictures;  // 0 Front lit, 1 Back lit, 2 Case lit, 3 Booklet lit; 145 x 36
+  std::function<void()> m_beforeToggle;  // the wizard commits what was typed
   std::function<void()> m_onToggle;  // the wizard lays itself out again
 };

@@ -2,6 +2,10 @@
 // inches and millimetres, the clamps (the hole always inside the disc,
 // positions never below 0), paper and page changes, and templates saved in
 // both units and read back from labels.ini.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QWidget>
 #include <climits>
 
 #include "TemplateSupport.h"
@@ -26,6 +30,32 @@ void Type(CAlignWizardDlg& d, int id, const char* text) {
   edit->SetWindowText(text);
   d.CommitEdit(edit);
 }
+
+// Types text into a box with key events, the way a user does: the box gets
+// the focus and keeps it.
+void TypeKeys(CAlignWizardDlg& d, int id, const char* text) {
+  CWnd* edit = d.GetDlgItem(id);
+  ASSERT_TRUE(edit);
+  // The focus moves only inside the active window.
+  d.m_hWnd->activateWindow();
+  QElapsedTimer t;
+  t.start();
+  while (QApplication::activeWindow() != d.m_hWnd && t.elapsed() < 2000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  edit->SetFocus();
+  edit->SetWindowText("");
+  for (const char* p = text; *p; ++p) {
+    const int key = *p >= '0' && *p <= '9' ? Qt::Key_0 + (*p - '0') : *p == '.' ? Qt::Key_Period : Qt::Key_A + (*p | 0x20) - 'a';
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent e(type, key, Qt::NoModifier, QString(QChar(*p)));
+      QApplication::sendEvent(edit->m_hWnd, &e);
+    }
+  }
+  ASSERT_STREQ(edit->GetWindowText(), text);
+  ASSERT_EQ(CWnd::GetFocus(), edit);
+}
+
+void Click(CAlignWizardDlg& d, int id) { d.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
 }  // namespace
 
@@ -287,6 +317,76 @@ TEST(AlignWizard, DvdCaseAndBooklet) {
     EXPECT_TRUE(d.m_cbOrientation.IsWindowVisible());
     EXPECT_TRUE(d.GetDlgItem(1185)->IsWindowVisible());
     EXPECT_FALSE(d.GetDlgItem(1187)->IsWindowVisible());
+    d.EndDialog(IDCANCEL);
+  });
+}
+
+// A value typed into a box counts without leaving the box: Save, switching
+// the part, a list change or an up-down step commit it; leaving the box by
+// the focus commits it too.
+TEST(AlignWizard, TypedValuesCountWhereverTheFocusIs) {
+  TemplateFixture fx;
+  // Save with the focus still in the box.
+  EXPECT_EQ(RunWizard(fx, 0, FALSE, 1,
+                      [&](CAlignWizardDlg& d) {
+                        TypeKeys(d, 1183, "4.2");
+                        Click(d, IDOK);
+                      }),
+            IDOK);
+  EXPECT_EQ(fx.At(0)->m_nWidth1, 4200);
+  EXPECT_EQ(fx.ReadBack()[0].m_nWidth2, 4200);
+  // The name as well.
+  RunWizard(fx, 0, FALSE, 1, [&](CAlignWizardDlg& d) {
+    TypeKeys(d, 1071, "Typed");
+    Click(d, IDOK);
+  });
+  EXPECT_STREQ(fx.ReadBack()[0].m_strName, "Typed");
+
+  // The part switch of a two-sheet jewel case: the front's value typed,
+  // then the back shown and its value typed, then Save.
+  RunWizard(fx, 1, FALSE, 1, [&](CAlignWizardDlg& d) {
+    ASSERT_TRUE(d.m_toggle.IsWindowVisible());
+    TypeKeys(d, 1185, "0.6");
+    d.m_toggle.OnLButtonDown(0, CPoint(100, 10));
+    EXPECT_EQ(d.Toggle(), 0);
+    EXPECT_EQ(d.Copy()->m_nLeft1, 600);
+    TypeKeys(d, 1187, "0.7");
+    Click(d, IDOK);
+  });
+  EXPECT_EQ(fx.At(1)->m_nLeft1, 600);
+  EXPECT_EQ(fx.At(1)->m_nLeft2, 700);
+
+  // A units change reads the box in the units it was typed in; an up-down
+  // step starts from the typed value.
+  RunWizard(fx, 0, FALSE, 1, [&](CAlignWizardDlg& d) {
+    TypeKeys(d, 1185, "1");
+    d.m_cbUnits.SetCurSel(1);
+    d.OnSelchangeUnits();
+    EXPECT_EQ(d.Copy()->m_nLeft1, 1000);
+    EXPECT_STREQ(d.GetDlgItem(1185)->GetWindowText(), "25.4 mm");
+    d.m_cbUnits.SetCurSel(0);
+    d.OnSelchangeUnits();
+    TypeKeys(d, 1186, "2");
+    d.OnDelta(1186, TRUE);
+    EXPECT_EQ(d.Copy()->m_nTop1, 2010);
+    d.EndDialog(IDCANCEL);
+  });
+  EXPECT_NE(fx.At(0)->m_nLeft1, 1000) << "Cancel keeps the template";
+
+  // Leaving the box by the focus commits it; passing through a box without
+  // typing leaves its value alone (a millimetre text read back would round).
+  fx.settings.m_strUnits = "Millimeters";
+  RunWizard(fx, 0, FALSE, 1, [&](CAlignWizardDlg& d) {
+    TypeKeys(d, 1183, "100");
+    d.GetDlgItem(1184)->SetFocus();
+    EXPECT_EQ(d.Copy()->m_nWidth1, CAlignWizardDlg::MillimetresToMils(100));
+    EXPECT_STREQ(d.GetDlgItem(1183)->GetWindowText(), "100.0 mm");
+    d.Copy()->m_nLeft1 = 485;
+    d.ShowValues();
+    d.GetDlgItem(1185)->SetFocus();
+    d.GetDlgItem(1186)->SetFocus();
+    d.GetDlgItem(1185)->SetFocus();
+    EXPECT_EQ(d.Copy()->m_nLeft1, 485);
     d.EndDialog(IDCANCEL);
   });
 }
