@@ -353,6 +353,15 @@ class CTavrel6View : public CItemContext {
   // shifted at random, kept inside horizontally.
   void PlaceNewItem(RECT& rect, BOOL bClampWidth);
 
+  // ---- Layout menu: centring, snapping, the grid and the units
+  // (editing/ViewLayout.cpp) ----
+  void OnLayoutCenterHorizontally();
+  void OnLayoutCenterVertically();
+  void OnLayoutSnapToGrid();
+  void OnLayoutShowGrid();
+  void OnLayoutGridSize();
+  void OnLayoutUnits();
+
   // ---- Printing (print/ViewPrint.cpp, print/CalibrationSheet.cpp) ----
   // Settings and printer records come from the print context.
   void ChoosePrintPages();

@@ -10,6 +10,7 @@
 #include "res/ControlIds.h"
 #include "res/ExportIds.h"
 #include "res/AppIds.h"
+#include "res/LayoutIds.h"
 
 namespace {
 
@@ -46,5 +47,6 @@ void RegisterProgramResources() {
   RegisterPrintDialogs();
   RegisterDiscDialogs();
   RegisterAppDialogs();
+  RegisterLayoutDialogs();
   SetBitmapResourceLoader(&LoadProgramBitmap);
 }

@@ -8,6 +8,7 @@
 #include "disc/AppReadCDHost.h"
 #include "editing/ObjectEditor.h"
 #include "editing/ViewEditCommandState.h"
+#include "editing/ViewLayout.h"
 #include "platform/system/Help.h"
 #include "platform/system/KnownFolders.h"
 #include "print/PrinterRecords.h"
@@ -188,6 +189,7 @@ void CTavrel6App::RegisterCommandHandlers() {
   AddCommandHandler(m_pPrintCommands.get());
   AddCommandHandler(ReadCDCommandHandler());  // Read CD (disc/)
   AddCommandHandler(&ExportCommands());  // Export Label to Image File (print/)
+  AddCommandHandler(&LayoutCommands());  // the Layout menu's grid, units and centring (editing/)
   ConnectTemplateContext(m_pMainFrame.get(), m_pDocument.get());  // template dialogs (print/)
 }
 
