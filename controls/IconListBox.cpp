@@ -156,26 +156,3 @@ void CIconListBox::OnDestroy() {
   FreeRecords();
   CListBox::OnDestroy();
 }
-
-// The factors are single-precision constants; the products are taken in
-// double precision (200 by 0.9f gives 179).
-COLORREF ScaleColorDown(COLORREF c, float factor) {
-  const double f = std::clamp(factor, 0.0f, 1.0f);
-  auto ch = [f](int v) { return static_cast<int>(v * f); };
-  return RGB(ch(GetRValue(c)), ch(GetGValue(c)), ch(GetBValue(c)));
-}
-
-COLORREF ScaleColorUp(COLORREF c, float factor) {
-  const double f = std::max(factor, 1.0f);
-  auto ch = [f](int v) { return std::min(255, static_cast<int>(v * f)); };
-  return RGB(ch(GetRValue(c)), ch(GetGValue(c)), ch(GetBValue(c)));
-}
-
-CSize DrawTabText(CString& text, CDC* dc, int width) {
-  if (dc->GetTextExtent(text).cx > width) {
-    CString cut = text;
-    while (!cut.IsEmpty() && dc->GetTextExtent(cut + "...").cx > width) cut = cut.Left(cut.GetLength() - 1);
-    text = cut + "...";
-  }
-  return dc->GetTextExtent(text);
-}

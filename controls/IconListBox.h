@@ -52,10 +52,3 @@ class CIconListBox : public CListBox {
  private:
   void FreeRecords();
 };
-
-// The tab controls' colour helpers and caption shortening.
-COLORREF ScaleColorDown(COLORREF color, float factor);
-COLORREF ScaleColorUp(COLORREF color, float factor);
-// Shortens text in place to fit width on one line, ending it with "..."
-// when it had to be cut; returns the extent of the result.
-CSize DrawTabText(CString& text, CDC* dc, int width);

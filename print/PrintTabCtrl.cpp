@@ -41,7 +41,7 @@ CxImage* RenderContent(CDC* dc, int part, int overlap, const CRect& r) {
 
 }  // namespace
 
-CPrintTabCtrl::CPrintTabCtrl() = default;
+CPrintTabCtrl::CPrintTabCtrl() { SetTabStyle(1, 3); }
 
 CPrintTabCtrl::~CPrintTabCtrl() = default;
 
@@ -103,7 +103,7 @@ void CPrintTabCtrl::OnTimer(UINT_PTR id) {
       KillTimer(id);
       DrawPreview(id == kFrontTimer ? "front" : id == kBackTimer ? "back" : "disc");
     } else {
-      CTabCtrl::OnTimer(id);
+      CIconTabCtrl::OnTimer(id);
     }
   });
 }
@@ -391,12 +391,5 @@ void CPrintTabCtrl::OnDestroy() {
                                    static_cast<CPrintOptionPage*>(&m_discPage)})
       if (page->m_hWnd) page->DestroyWindow();
   });
-  CTabCtrl::OnDestroy();
-}
-
-BOOL CPrintTabCtrl::OnEraseBkgnd(CDC* dc) {
-  CRect r;
-  GetClientRect(&r);
-  theApp.PaintBackground(dc, r.left, r.top, r.right, r.bottom, 0, 0, 1);
-  return TRUE;
+  CIconTabCtrl::OnDestroy();
 }

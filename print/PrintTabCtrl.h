@@ -4,10 +4,10 @@
 #pragma once
 
 #include "platform/Core.h"
-#include "platform/controls/CommonControls.h"
+#include "controls/SkinTabCtrl.h"
 #include "print/PrintOptionPages.h"
 
-class CPrintTabCtrl : public CTabCtrl {
+class CPrintTabCtrl : public CIconTabCtrl {
  public:
   static constexpr UINT kFrontTimer = 1104;
   static constexpr UINT kBackTimer = 1106;
@@ -27,7 +27,6 @@ class CPrintTabCtrl : public CTabCtrl {
   CString GetSelectedTabText();
   void OnTimer(UINT_PTR id) override;
   void OnDestroy() override;
-  BOOL OnEraseBkgnd(CDC* dc) override;
 
   CPrintBackPage m_backPage;
   CPrintFrontPage m_frontPage;

@@ -3,13 +3,21 @@
 
 #include <QHeaderView>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyleOptionTab>
+#include <QStylePainter>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstring>
 
+#include "platform/gdi/DC.h"
+#include "platform/gdi/ImageList.h"
+#include "platform/gdi/QtBridge.h"
 #include "platform/window/WndPrivate.h"
 
 namespace {
@@ -140,6 +148,7 @@ class SpinWidget : public TWndWidget<QWidget> {
   }
 };
 
+// The tab strip. Each tab's data holds its image index.
 class TabWidget : public TWndWidget<QTabBar> {
  public:
   explicit TabWidget(QWidget* parent) : TWndWidget<QTabBar>(false, parent) {
@@ -152,6 +161,103 @@ class TabWidget : public TWndWidget<QTabBar> {
     });
   }
   bool quiet = false;
+  CImageList* images = nullptr;
+
+  int ImageOf(int i) const {
+    const QVariant v = tabData(i);
+    return v.isValid() ? v.toInt() : -1;
+  }
+  void SetImage(int i, int image) {
+    setTabData(i, image);
+    QIcon icon;
+    if (images && image >= 0)
+      if (HICON h = images->ExtractIcon(image)) {
+        icon = QIcon(QPixmap::fromImage(gdi::IconImage(h)));
+        DestroyIcon(h);
+      }
+    setTabIcon(i, icon);
+  }
+  void RefreshIcons() {
+    for (int i = 0; i < count(); ++i) SetImage(i, ImageOf(i));
+  }
+  bool OwnerDrawn() const {
+    CWnd* self = CWnd::FromHandle(const_cast<TabWidget*>(this));
+    return self && (self->GetStyle() & TCS_OWNERDRAWFIXED);
+  }
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::Paint) Erase(static_cast<QPaintEvent*>(e));
+    return TWndWidget<QTabBar>::event(e);
+  }
+  void paintEvent(QPaintEvent* e) override {
+    if (!OwnerDrawn()) {
+      QTabBar::paintEvent(e);
+      return;
+    }
+    CWnd* self = CWnd::FromHandle(this);
+    {
+      // The frames of the tabs, the selected one last.
+      QStylePainter p(this);
+      const int current = currentIndex();
+      for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < count(); ++i) {
+          if ((i == current) != (pass == 1)) continue;
+          QStyleOptionTab opt;
+          initStyleOption(&opt, i);
+          opt.text.clear();
+          opt.icon = QIcon();
+          p.drawControl(QStyle::CE_TabBarTabShape, opt);
+        }
+    }
+    // The insides, by the owner.
+    QImage image(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      CDC dc;
+      gdi::AttachImage(dc, &image);
+      if (CFont* font = self->GetFont()) dc.SelectObject(font);
+      for (int i = 0; i < count(); ++i) {
+        const QRect r = tabRect(i);
+        DRAWITEMSTRUCT dis;
+        dis.CtlType = ODT_TAB;
+        dis.CtlID = static_cast<UINT>(self->GetDlgCtrlID());
+        dis.itemID = static_cast<UINT>(i);
+        dis.itemAction = ODA_DRAWENTIRE;
+        if (i == currentIndex()) dis.itemState |= ODS_SELECTED;
+        dis.hwndItem = this;
+        dis.pDC = &dc;
+        dis.rcItem = RECT{r.left() + 2, r.top() + 2, r.left() + r.width() - 2, r.top() + r.height() - 2};
+        dis.itemData = static_cast<DWORD_PTR>(ImageOf(i));
+        if (CWnd* parent = self->GetParent()) parent->SendMessage(WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+        else self->DrawItem(&dis);
+        if (!self->m_hWnd) return;
+      }
+      gdi::ReleaseSurface(dc);
+    }
+    QPainter p(this);
+    p.setClipRegion(e->region());
+    p.drawImage(0, 0, image);
+  }
+
+ private:
+  // The control's erasing, beneath everything it paints.
+  void Erase(QPaintEvent* e) {
+    CWnd* self = CWnd::FromHandle(this);
+    if (!self) return;
+    QImage image(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      CDC dc;
+      gdi::AttachImage(dc, &image);
+      self->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0);
+      gdi::ReleaseSurface(dc);
+    }
+    if (!self->m_hWnd) return;
+    QPainter p(this);
+    p.setClipRegion(e->region());
+    p.drawImage(0, 0, image);
+  }
 };
 
 template <class W>
@@ -506,11 +612,13 @@ void CSpinButtonCtrl::Step(int delta) {
 BOOL CTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CWnd::Create("SysTabControl32", "", style, rect, parent, id);
 }
-int CTabCtrl::InsertItem(int item, LPCTSTR text) {
+int CTabCtrl::InsertItem(int item, LPCTSTR text) { return InsertItem(item, text, -1); }
+int CTabCtrl::InsertItem(int item, LPCTSTR text, int image) {
   auto* w = As<TabWidget>(this);
   if (!w) return -1;
   w->quiet = true;
   const int at = w->insertTab(item, ToQt(text));
+  w->SetImage(at, image);
   w->quiet = false;
   return at;
 }
@@ -557,6 +665,51 @@ BOOL CTabCtrl::GetItemRect(int item, LPRECT rect) const {
   const QRect r = w->tabRect(item);
   *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
   return TRUE;
+}
+BOOL CTabCtrl::GetItem(int item, TCITEM* tcItem) const {
+  auto* w = As<TabWidget>(this);
+  if (!w || !tcItem || item < 0 || item >= w->count()) return FALSE;
+  if ((tcItem->mask & TCIF_TEXT) && tcItem->pszText && tcItem->cchTextMax > 0) {
+    const CString text = FromQt(w->tabText(item));
+    const int n = std::min(text.GetLength(), tcItem->cchTextMax - 1);
+    std::memcpy(tcItem->pszText, text.GetString(), static_cast<std::size_t>(n));
+    tcItem->pszText[n] = '\0';
+  }
+  if (tcItem->mask & TCIF_IMAGE) tcItem->iImage = w->ImageOf(item);
+  return TRUE;
+}
+BOOL CTabCtrl::SetItem(int item, TCITEM* tcItem) {
+  auto* w = As<TabWidget>(this);
+  if (!w || !tcItem || item < 0 || item >= w->count()) return FALSE;
+  if ((tcItem->mask & TCIF_TEXT) && tcItem->pszText) w->setTabText(item, ToQt(tcItem->pszText));
+  if (tcItem->mask & TCIF_IMAGE) w->SetImage(item, tcItem->iImage);
+  return TRUE;
+}
+CImageList* CTabCtrl::SetImageList(CImageList* images) {
+  auto* w = As<TabWidget>(this);
+  if (!w) return nullptr;
+  CImageList* old = w->images;
+  w->images = images;
+  w->RefreshIcons();
+  w->update();
+  return old;
+}
+CImageList* CTabCtrl::GetImageList() const {
+  auto* w = As<TabWidget>(this);
+  return w ? w->images : nullptr;
+}
+void CTabCtrl::AdjustRect(BOOL larger, LPRECT rect) const {
+  auto* w = As<TabWidget>(this);
+  if (!rect) return;
+  int strip = 0;
+  if (w)
+    for (int i = 0; i < w->count(); ++i) strip = std::max(strip, w->tabRect(i).bottom() + 1);
+  // The display area lies below the strip, inside a 2-pixel frame.
+  const int d = larger ? -1 : 1;
+  rect->left += 2 * d;
+  rect->right -= 2 * d;
+  rect->bottom -= 2 * d;
+  rect->top += (strip + 2) * d;
 }
 
 // --- CMenu ----------------------------------------------------------------------------

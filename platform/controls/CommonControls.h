@@ -128,10 +128,32 @@ class CSpinButtonCtrl : public CWnd {
   void Step(int delta);
 };
 
+// Tab controls. With TCS_OWNERDRAWFIXED the control draws each tab's frame
+// and asks its parent to draw the inside (WM_DRAWITEM, reflected to the
+// control's DrawItem, type ODT_TAB, the selected tab with ODS_SELECTED).
+// Before painting, the control is sent WM_ERASEBKGND with a DC on which what
+// it draws lies beneath the tabs.
+constexpr DWORD TCS_OWNERDRAWFIXED = 0x2000;
+constexpr UINT ODT_TAB = 101;
+constexpr UINT TCIF_TEXT = 0x0001;
+constexpr UINT TCIF_IMAGE = 0x0002;
+struct TCITEM {
+  UINT mask = 0;
+  DWORD dwState = 0;
+  DWORD dwStateMask = 0;
+  LPSTR pszText = nullptr;
+  int cchTextMax = 0;
+  int iImage = -1;
+  LPARAM lParam = 0;
+};
+
+class CImageList;
+
 class CTabCtrl : public CWnd {
  public:
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   int InsertItem(int item, LPCTSTR text);
+  int InsertItem(int item, LPCTSTR text, int image);
   BOOL DeleteItem(int item);
   BOOL DeleteAllItems();
   int GetItemCount() const;
@@ -139,6 +161,15 @@ class CTabCtrl : public CWnd {
   int SetCurSel(int item);
   CString GetItemText(int item) const;
   BOOL GetItemRect(int item, LPRECT rect) const;
+  // Text (up to cchTextMax - 1 characters) and image index by mask.
+  BOOL GetItem(int item, TCITEM* tcItem) const;
+  BOOL SetItem(int item, TCITEM* tcItem);
+  // The list is not owned; null removes it. The previous list.
+  CImageList* SetImageList(CImageList* images);
+  CImageList* GetImageList() const;
+  // larger FALSE: a window rectangle becomes the display area below the
+  // tabs; TRUE: a display area becomes the window rectangle.
+  void AdjustRect(BOOL larger, LPRECT rect) const;
 };
 
 // Popup menus.

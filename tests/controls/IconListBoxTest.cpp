@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/IconListBox.h"
+#include "controls/SkinTabCtrl.h"
 #include "platform/window/PaintDC.h"
 #include "platform/window/WndPrivate.h"
 #include "shell/Tavrel6App.h"
