@@ -25,6 +25,7 @@ class CEditingHost;
 class CObjectEditor;
 class CUndoStep;
 struct CViewEditing;
+class CViewRecolour;
 struct MSG;
 
 struct CPrintInfo;
@@ -323,6 +324,9 @@ class CTavrel6View : public CItemContext {
   BYTE m_bForceHitTest = 0;
   std::shared_ptr<CViewEditing> m_pEditing;  // made on first use
 
+  // ---- Image operations: the recolouring worker (editing/ViewImage.cpp) ----
+  std::shared_ptr<CViewRecolour> m_pRecolour;  // made on first use
+
   // Clipboard and deleting items (editing/ViewClipboard.cpp).
   void OnEditCutText();
   void OnEditCopyText();
@@ -346,6 +350,11 @@ class CTavrel6View : public CItemContext {
   CRichChild* LoadNewImageItem(const CString& path);
   void PlaceImageItem(CRichChild* item, RECT rect, const CString& path, int background);
   BOOL LoadItemImage(CRichChild* item, const CString& path, BOOL bQuiet);
+  // Decodes the file into the item's picture and finishes it as inserting
+  // does (LoadItemImage: transparency on white, a JPEG's bytes kept).
+  BOOL LoadPictureFile(CRichChild* item, const CString& path, BOOL bQuiet);
+  // The new item takes r fitted to its part as a move would fit it.
+  void FitNewItemRect(CRichChild* item, const RECT& r);
   void MakeUniqueTextName(CString& name);
   // name + "(n)" with the smallest n no item has.
   void MakeUniqueItemName(CString& name);

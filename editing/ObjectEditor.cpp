@@ -288,7 +288,7 @@ BOOL CObjectEditor::OnTimer(UINT_PTR id) {
       }
       case TIMER_RECOLOUR:
         // The recolouring worker reports through the image operations.
-        host.KillTimer(TIMER_RECOLOUR);
+        OnRecolourTimer();
         return;
       case TIMER_TRACK_TIP:
         host.KillTimer(TIMER_TRACK_TIP);

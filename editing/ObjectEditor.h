@@ -99,6 +99,25 @@ class CObjectEditor {
   // Deletes the background picture of a region and makes its fills white.
   void RemoveBackground(CRichChild* region, BOOL bRedraw);
 
+  // ---- Image and background operations (ViewImage.cpp) ----
+  CRichChild* GetSelectedItem();
+  // The first item of that name (exact case), or null.
+  CRichChild* FindItem(const CString& name);
+  // Locks or unlocks the selected image's proportions; locking fits its
+  // size to the picture, or leaves it unlocked when the picture has none.
+  void SetAspectRatio(int bLock, BOOL bRedraw);
+  // The image (null: the selected one) is drawn last; a background becomes
+  // an ordinary picture on its region.
+  void BringToFront(CRichChild* item);
+  // The image (null: the selected one) becomes the background of the region
+  // it lies in, with the bleed, replacing that region's earlier one.
+  void SetAsBackground(CRichChild* item, BOOL bRedraw);
+  // New colour adjustment of the selected image, re-rendered by the
+  // recolouring worker; with bUndo one undo step of its own.
+  void SetImageHSL(int hue, int saturation, int lightness, BOOL bUndo);
+  // Timer 1046: shows the worker's pictures; ends when the worker has.
+  void OnRecolourTimer();
+
   // ---- Character formatting (the callers bracket them in an undo step) ----
   void SetFontName(const CString& face);
   // A number of points, or "AutoFit".

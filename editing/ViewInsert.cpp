@@ -19,6 +19,19 @@ int ImageType(const CString& path) {
   return dot < 0 ? -1 : PictureTypeFromExtension(path.GetString());
 }
 
+// The file's picture into the item (none when it does not decode).
+void DecodePictureFile(CRichChild* item, const CString& path) {
+  CFile file;
+  if (!file.Open(path, CFile::modeRead)) return;
+  const ULONGLONG size = file.GetLength();
+  if (size == 0 || size >= 0x7FFFFFFF) return;
+  std::vector<BYTE> bytes(static_cast<std::size_t>(size));
+  if (file.Read(bytes.data(), static_cast<UINT>(size)) != size) return;
+  const int type = ImageType(path);
+  item->m_pImage =
+      CPictureCodec::Get().Decode(bytes.data(), static_cast<DWORD>(size), type < 0 ? PICTURE_UNKNOWN : type);
+}
+
 void Offset(RECT& r, int dx, int dy) {
   r.left += dx;
   r.right += dx;
@@ -27,6 +40,21 @@ void Offset(RECT& r, int dx, int dy) {
 }
 
 }  // namespace
+
+void CTavrel6View::FitNewItemRect(CRichChild* item, const RECT& r) {
+  // Fitted to the part as a move would be.
+  m_strMouseMode = "Move";
+  CRect client(r);
+  MilToClient(client, TRUE, TRUE);
+  LimitItemRect(item, client);
+  RECT back = client;
+  ClientToMil(back, TRUE);
+  m_strMouseMode = "";
+  item->Left(back.left);
+  item->Top(back.top);
+  item->Width(back.right - back.left);
+  item->Height(back.bottom - back.top);
+}
 
 void CTavrel6View::MakeUniqueTextName(CString& name) {
   RunGuarded(137, [&] {
@@ -99,18 +127,7 @@ void CTavrel6View::AddTextItem(const CString& name, RECT r, BOOL bSelect) {
     item->m_strName = unique;
     item->m_strSheet = m_strSheet;
     item->m_strPart = m_strPart;
-    // Fitted to the part as a move would be.
-    m_strMouseMode = "Move";
-    CRect client(r);
-    MilToClient(client, TRUE, TRUE);
-    LimitItemRect(item, client);
-    RECT back = client;
-    ClientToMil(back, TRUE);
-    m_strMouseMode = "";
-    item->Left(back.left);
-    item->Top(back.top);
-    item->Width(back.right - back.left);
-    item->Height(back.bottom - back.top);
+    FitNewItemRect(item, r);
     item->Alignment("Center");
     item->Angle("0 degrees");
     const bool disc = m_strSheet == "1";
@@ -198,25 +215,17 @@ void CTavrel6View::AddImageItem(RECT r, const CString& path, int background) {
   if (CRichChild* item = LoadNewImageItem(path)) PlaceImageItem(item, r, path, background);
 }
 
+BOOL CTavrel6View::LoadPictureFile(CRichChild* item, const CString& path, BOOL bQuiet) {
+  DecodePictureFile(item, path);
+  return LoadItemImage(item, path, bQuiet);
+}
+
 CRichChild* CTavrel6View::LoadNewImageItem(const CString& path) {
   CRichChild* loaded = nullptr;
   RunGuarded(2, [&] {
     m_pShell->BeginWaitCursor();
     auto* item = new CRichChild;
-    {
-      CFile file;
-      if (file.Open(path, CFile::modeRead)) {
-        const ULONGLONG size = file.GetLength();
-        if (size > 0 && size < 0x7FFFFFFF) {
-          std::vector<BYTE> bytes(static_cast<std::size_t>(size));
-          if (file.Read(bytes.data(), static_cast<UINT>(size)) == size) {
-            const int type = ImageType(path);
-            item->m_pImage = CPictureCodec::Get().Decode(bytes.data(), static_cast<DWORD>(size),
-                                                         type < 0 ? PICTURE_UNKNOWN : type);
-          }
-        }
-      }
-    }
+    DecodePictureFile(item, path);
     m_pShell->EndWaitCursor();
     if (!LoadItemImage(item, path, FALSE)) {
       delete item;
@@ -246,25 +255,21 @@ void CTavrel6View::PlaceImageItem(CRichChild* item, RECT r, const CString& path,
     item->m_strSheet = m_strSheet;
     item->m_strPart = m_strPart;
     item->Background(background);
-    m_strMouseMode = "Move";
-    CRect client(r);
-    MilToClient(client, TRUE, TRUE);
-    LimitItemRect(item, client);
-    RECT back = client;
-    ClientToMil(back, TRUE);
-    m_strMouseMode = "";
-    item->Left(back.left);
-    item->Top(back.top);
-    item->Width(back.right - back.left);
-    item->Height(back.bottom - back.top);
+    FitNewItemRect(item, r);
     item->AspectRatio(1);
-    // Background pictures are placed by the image operations; here a
-    // picture goes on top.
-    m_items.Add(item);
-    int w = item->m_nWidth, h = item->m_nHeight;
-    if (ConstrainAspect(item, w, h, FALSE)) {
-      item->Width(w);
-      item->Height(h);
+    if (background != 0) {
+      // The image operations place a background behind the part's items.
+      Editor().SetAsBackground(item, FALSE);
+      bool placed = false;
+      for (CObject* obj : m_items) placed = placed || obj == item;
+      if (!placed) m_items.Add(item);
+    } else {
+      m_items.Add(item);
+      int w = item->m_nWidth, h = item->m_nHeight;
+      if (ConstrainAspect(item, w, h, FALSE)) {
+        item->Width(w);
+        item->Height(h);
+      }
     }
     SelectItem(item->m_strName, FALSE);
     StartSelectionAnimation();

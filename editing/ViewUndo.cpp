@@ -9,7 +9,6 @@
 #include "editing/EditingHost.h"
 #include "editing/ObjectEditor.h"
 #include "editing/UndoStep.h"
-#include "platform/files/File.h"
 
 namespace {
 
@@ -80,34 +79,6 @@ void FitParallelArrays(CRichChild* item) {
   while (item->m_arColors.GetSize() < n) item->m_arColors.Add(nullptr);
   if (item->m_arUnderline.GetSize() > n) item->m_arUnderline.SetSize(n);
   while (item->m_arUnderline.GetSize() < n) item->m_arUnderline.Add(0);
-}
-
-int ImageTypeOf(const CString& path) {
-  const int dot = path.ReverseFind('.');
-  if (dot < 0) return -1;
-  CString ext = path.Mid(dot + 1);
-  ext.MakeLower();
-  if (ext == "bmp") return 0;
-  if (ext == "jpg" || ext == "jpeg" || ext == "jpe") return 1;
-  if (ext == "png") return 2;
-  if (ext == "ico") return 3;
-  if (ext == "pcx") return 4;
-  if (ext == "wmf" || ext == "emf") return 5;
-  if (ext == "gif") return 6;
-  if (ext == "tif" || ext == "tiff") return 7;
-  return -1;
-}
-
-// The picture of an item inserted from a file, read again from that file.
-void ReloadPicture(CRichChild* item) {
-  CFile file;
-  if (!file.Open(item->m_strSource, CFile::modeRead)) return;
-  const ULONGLONG size = file.GetLength();
-  if (size == 0 || size > 0x7FFFFFFF) return;
-  std::vector<BYTE> bytes(static_cast<std::size_t>(size));
-  if (file.Read(bytes.data(), static_cast<UINT>(size)) != size) return;
-  const int type = ImageTypeOf(item->m_strSource);
-  item->m_pImage = CPictureCodec::Get().Decode(bytes.data(), static_cast<DWORD>(size), type < 0 ? 8 : type);
 }
 
 }  // namespace
@@ -408,7 +379,8 @@ void CTavrel6View::ApplyUndoStep(BOOL bRedo) {
         m_pShell->BeginWaitCursor();
         waiting = true;
       }
-      ReloadPicture(item);
+      // As inserting loaded it: a JPEG's bytes kept, transparency on white.
+      LoadPictureFile(item, item->m_strSource, TRUE);
     }
 
     step = 6;

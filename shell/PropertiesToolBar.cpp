@@ -746,12 +746,7 @@ void CPropertiesToolBar::OnTextLinking() {
 void CPropertiesToolBar::OnAspectRatio() {
   RunGuarded(848, [&] {
     const BOOL lock = m_btnAspect.GetSelectedId() == 32966;
-    // The controller has no SetAspectRatio yet: the item's flag is set
-    // through its recorded accessor.
-    MenuStep([&](CTavrel6View& view) {
-      view.GetSelectedItem()->AspectRatio(lock ? 1 : 0);
-      view.Redraw(view.GetSelectedItem(), TRUE);
-    });
+    MenuStep([&](CTavrel6View& view) { view.Editor().SetAspectRatio(lock, TRUE); });
   });
 }
 
@@ -789,16 +784,7 @@ void CPropertiesToolBar::OnBringToFront() {
     if (!view || !view->GetSelectedItem()) return;
     view->BeginUndoStep();
     view->RecordUndoEntry("prevOrder", nullptr, "", "");
-    // The controller's BringToFront: the item moves to the end of the list.
-    CRichChild* item = view->GetSelectedItem();
-    for (INT_PTR i = 0; i < view->m_items.GetSize(); ++i)
-      if (view->m_items[i] == item) {
-        view->m_items.RemoveAt(i);
-        view->m_items.Add(item);
-        view->m_selection.RemoveAll();
-        view->m_selection.Add(static_cast<WORD>(view->m_items.GetSize() - 1));
-        break;
-      }
+    view->Editor().BringToFront(nullptr);
     view->Redraw(nullptr, TRUE);
     FocusView();
     view->RecordUndoEntry("nextOrder", nullptr, "", "");
@@ -808,11 +794,13 @@ void CPropertiesToolBar::OnBringToFront() {
 
 void CPropertiesToolBar::OnSetAsBackground() {
   RunGuarded(850, [&] {
-    // The controller's SetAsBackground is not there yet: the command runs
-    // as the view's command when someone handles it.
     CTavrel6View* view = View();
-    if (!view) return;
-    view->EditingHost().RunCommand(32954);
+    if (!view || !view->GetSelectedItem()) return;
+    view->BeginUndoStep();
+    view->RecordUndoEntry("prevOrder", nullptr, "", "");
+    view->Editor().SetAsBackground(nullptr, TRUE);
+    view->RecordUndoEntry("nextOrder", nullptr, "", "");
+    view->EndUndoStep();
   });
 }
 
@@ -929,21 +917,10 @@ void CPropertiesToolBar::HandleSliderChange(CValueSlider* slider, int pos, UINT 
     }
     CRichChild* item = view->GetSelectedItem();
     if (!item || item->m_strKind != "Image") return;
-    // The controller's SetImageHSL: a typed value is its own step, a drag
-    // belongs to the step of the press.
+    // A typed value is its own step, a drag belongs to the step of the
+    // press; the worker re-renders the picture.
     const BOOL own = slider->m_bTyped && !m_bSliderStepOpen;
-    if (own) {
-      view->BeginUndoStep();
-      view->RecordUndoEntry("prevHSL", item, "", "");
-    }
-    item->m_nHue = m_sldHue.GetPos();
-    item->m_nSaturation = m_sldSaturation.GetPos();
-    item->m_nLightness = m_sldLightness.GetPos();
-    view->Redraw(item, TRUE);
-    if (own) {
-      view->RecordUndoEntry("nextHSL", item, "", "");
-      view->EndUndoStep();
-    }
+    view->Editor().SetImageHSL(m_sldHue.GetPos(), m_sldSaturation.GetPos(), m_sldLightness.GetPos(), own);
   });
 }
 

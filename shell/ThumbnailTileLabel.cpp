@@ -1,6 +1,8 @@
 #include "shell/ThumbnailTileLabel.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "design/Tavrel6View.h"
 #include "editing/ObjectEditor.h"
@@ -46,35 +48,13 @@ void CViewThumbnailLabel::UseViewInsertion() {
   CTavrel6View* view = m_pView;
   m_addImageItem = [view](const RECT& mils, const CString& path, BOOL background) -> CRichChild* {
     CTavrel6View& v = *view;
-    const INT_PTR before = v.m_items.GetSize();
+    std::vector<const CObject*> before(v.m_items.begin(), v.m_items.end());
+    // A background is placed by the editing controller (bleed, tab, the
+    // part's earlier background replaced) inside the view's insertion.
     v.AddImageItem(mils, path, background ? 1 : 0);
-    if (v.m_items.GetSize() <= before) return nullptr;
-    CRichChild* item = v.GetItem(v.m_items.GetSize() - 1);
-    if (!background) return item;
-    // A background takes the target rectangle whole, goes right behind the
-    // part's own regions and replaces the part's previous background.
-    item->Left(mils.left);
-    item->Top(mils.top);
-    item->Width(mils.right - mils.left);
-    item->Height(mils.bottom - mils.top);
-    item->AspectRatio(0);
-    v.m_items.RemoveAt(v.m_items.GetSize() - 1);
-    for (INT_PTR i = v.m_items.GetSize() - 1; i >= 0; --i) {
-      CRichChild* old = v.GetItem(i);
-      if (old->m_strKind == "Image" && old->m_strPart == item->m_strPart && old->m_nBackground == item->m_nBackground) {
-        v.RecordUndoEntry("prevRich", old, "", "");
-        v.Editor().DeleteItem(old);
-        v.m_items.RemoveAt(i);
-      }
-    }
-    INT_PTR at = 0;
-    for (INT_PTR i = 0; i < v.m_items.GetSize(); ++i) {
-      const CRichChild* it = v.GetItem(i);
-      if (it->m_strPart == item->m_strPart && (it->m_strKind == "Cover" || it->m_strKind == "Boundary")) at = i + 1;
-    }
-    v.m_items.InsertAt(at, item);
-    v.Redraw(nullptr, TRUE);
-    return item;
+    for (CObject* obj : v.m_items)
+      if (std::find(before.begin(), before.end(), obj) == before.end()) return static_cast<CRichChild*>(obj);
+    return nullptr;
   };
 }
 

@@ -290,8 +290,8 @@ TEST(InsertPicture, ABrokenPictureRecordsNoUndoStep) {
   }
 }
 
-// Disabled: redo reloads the picture without its JPEG bytes and without blending its transparency.
-TEST(InsertPicture, DISABLED_RedoBringsThePictureBackAsInserted) {
+// Redo reloads the picture from its file as inserting loaded it.
+TEST(InsertPicture, RedoBringsThePictureBackAsInserted) {
   struct Case {
     const char* file;
     bool jpeg;
