@@ -47,7 +47,11 @@ CDC* CScrollViewShell::GetBackBufferDC() {
   return m_pBufferDC.get();
 }
 
-void CScrollViewShell::UpdateRect(const CRect&) { m_pBufferDC.reset(); }
+void CScrollViewShell::UpdateRect(const CRect& rect) {
+  // What was drawn shows as it is; the canvas is not painted over it.
+  if (m_pBufferDC && !rect.IsRectEmpty()) m_pBufferDC->ShowOnly(rect);
+  m_pBufferDC.reset();
+}
 
 void CScrollViewShell::BeginWaitCursor() { m_pWnd->BeginWaitCursor(); }
 

@@ -44,8 +44,21 @@ CWindowBufferDC::CWindowBufferDC(CWnd* wnd, BOOL paint) : m_pWnd(wnd), m_hWnd(wn
 
 CWindowBufferDC::~CWindowBufferDC() {
   gdi::ReleaseSurface(*this);
-  // Drawing outside a paint shows at once.
-  if (m_pWnd && m_pWnd->m_hWnd == m_hWnd && m_hWnd && !m_pWnd->Private()->inPaint) m_hWnd->update();
+  // Drawing outside a paint shows at once, as it was drawn: plain windows
+  // copy it out without painting it over; controls paint themselves again.
+  if (!m_pWnd || m_pWnd->m_hWnd != m_hWnd || !m_hWnd || m_pWnd->Private()->inPaint) return;
+  IWndWidget* b = WndWidgetOf(m_hWnd);
+  if (b && b->IsPlainWindow()) {
+    const QRect r(m_rcShow.left, m_rcShow.top, m_rcShow.right - m_rcShow.left, m_rcShow.bottom - m_rcShow.top);
+    m_pWnd->Private()->ShowBuffer(m_bShowRect ? &r : nullptr);
+  } else {
+    m_hWnd->update();
+  }
+}
+
+void CWindowBufferDC::ShowOnly(const RECT& rect) {
+  m_rcShow = rect;
+  m_bShowRect = TRUE;
 }
 
 CPaintDC::CPaintDC(CWnd* wnd) : CWindowBufferDC(wnd, TRUE) {

@@ -1,6 +1,8 @@
 // Device contexts of a window. They draw into the window's back buffer;
-// a paint DC is clipped to the area being painted, and what a client DC
-// draws outside painting shows at the next paint (requested at once).
+// a paint DC is clipped to the area being painted. What a client DC draws
+// outside painting shows when the DC goes, as it was drawn: the window's
+// paint handlers do not run over it (unless that area was invalidated), so
+// drawing the same inverted frame twice leaves the window as it was.
 #pragma once
 
 #include "platform/gdi/DC.h"
@@ -15,12 +17,17 @@ struct PAINTSTRUCT {
 class CWindowBufferDC : public CDC {
  public:
   ~CWindowBufferDC() override;
+  // Outside a paint: only this client rectangle is shown when the DC goes
+  // (the drawing lies within it); else the whole client area.
+  void ShowOnly(const RECT& rect);
   CWnd* m_pWnd = nullptr;
   HWND m_hWnd = nullptr;
 
  protected:
   CWindowBufferDC(CWnd* wnd, BOOL paint);
   BOOL m_bPaint;
+  BOOL m_bShowRect = FALSE;
+  RECT m_rcShow{0, 0, 0, 0};
 };
 
 class CPaintDC : public CWindowBufferDC {

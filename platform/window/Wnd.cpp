@@ -95,6 +95,21 @@ QImage& WndPrivate::EnsureBackBuffer() {
   return backBuffer;
 }
 
+void WndPrivate::ShowBuffer(const QRect* rect) {
+  QWidget* w = wnd ? wnd->m_hWnd : nullptr;
+  if (!w) return;
+  const QRect r = rect ? (*rect & w->rect()) : w->rect();
+  if (r.isEmpty()) return;
+  flushRegion += r;
+  w->update(r);
+}
+
+void WndPrivate::NoteInvalid(const QRect* rect) {
+  QWidget* w = wnd ? wnd->m_hWnd : nullptr;
+  if (!w) return;
+  invalidRegion += rect ? (*rect & w->rect()) : w->rect();
+}
+
 // ---------------------------------------------------------------------------
 // Messages posted and sent across threads.
 
@@ -707,15 +722,20 @@ void CWnd::Invalidate(BOOL erase) { InvalidateRect(nullptr, erase); }
 void CWnd::InvalidateRect(LPCRECT rect, BOOL erase) {
   if (!m_hWnd) return;
   if (erase) m_pPrivate->eraseWanted = true;
+  const QRect r = rect ? QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top) : QRect();
+  m_pPrivate->NoteInvalid(rect ? &r : nullptr);
   if (!m_pPrivate->redraw) return;
-  if (rect) m_hWnd->update(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
+  if (rect) m_hWnd->update(r);
   else m_hWnd->update();
 }
 
 void CWnd::ValidateRect(LPCRECT) {}
 
 void CWnd::UpdateWindow() {
-  if (m_hWnd && m_pPrivate->redraw && m_hWnd->isVisible()) m_hWnd->repaint();
+  if (!m_hWnd || !m_pPrivate->redraw || !m_hWnd->isVisible()) return;
+  // Only what waits to be painted or shown, as the update region would be.
+  const QRegion pending = m_pPrivate->invalidRegion + m_pPrivate->flushRegion;
+  if (!pending.isEmpty()) m_hWnd->repaint(pending);
 }
 
 BOOL CWnd::RedrawWindow(LPCRECT rect, void*, UINT flags) {
@@ -727,6 +747,7 @@ BOOL CWnd::RedrawWindow(LPCRECT rect, void*, UINT flags) {
 
 void CWnd::SetRedraw(BOOL redraw) {
   m_pPrivate->redraw = redraw != 0;
+  if (redraw) m_pPrivate->NoteInvalid(nullptr);
   if (m_hWnd) m_hWnd->setUpdatesEnabled(redraw != 0);
 }
 

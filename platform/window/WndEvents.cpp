@@ -110,10 +110,23 @@ bool MouseEvent(QWidget* w, CWnd* wnd, QMouseEvent* e) {
 
 void Paint(QWidget* w, IWndWidget* b, CWnd* wnd, QPaintEvent* e) {
   WndPrivate* p = wnd->Private();
-  p->paintRegion = e->region();
+  const bool plain = b->IsPlainWindow();
+  // What was only drawn outside a paint is shown as it stands; the rest of
+  // the area (invalidated, uncovered, new) is painted by the handlers.
+  QRegion region = e->region();
+  if (plain) region -= p->flushRegion - p->invalidRegion;
+  p->flushRegion -= e->region();
+  p->invalidRegion -= e->region();
+  if (plain && region.isEmpty()) {
+    QImage& buffer = p->EnsureBackBuffer();
+    QPainter painter(w);
+    painter.setClipRegion(e->region());
+    painter.drawImage(0, 0, buffer);
+    return;
+  }
+  p->paintRegion = region;
   p->inPaint = true;
   p->bufferUsed = false;
-  const bool plain = b->IsPlainWindow();
   if (!plain && !p->backBuffer.isNull()) {
     // A control starts each paint from nothing: its parent shows through.
     QPainter clear(&p->backBuffer);
@@ -123,7 +136,7 @@ void Paint(QWidget* w, IWndWidget* b, CWnd* wnd, QPaintEvent* e) {
   }
   if (plain && p->eraseWanted) {
     p->eraseWanted = false;
-    BufferDCPtr dc = MakeBackBufferDC(wnd, e->region());
+    BufferDCPtr dc = MakeBackBufferDC(wnd, region);
     Run(wnd, nullptr, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.get()), 0);
     if (!wnd->m_hWnd) return;
   }
@@ -161,6 +174,7 @@ bool DispatchQtEvent(QWidget* w, IWndWidget* b, QEvent* e) {
     case QEvent::Resize: {
       auto* re = static_cast<QResizeEvent*>(e);
       wnd->Private()->eraseWanted = true;
+      wnd->Private()->NoteInvalid(nullptr);
       const UINT kind = w->isMaximized() ? SIZE_MAXIMIZED : w->isMinimized() ? SIZE_MINIMIZED : SIZE_RESTORED;
       WINDOWPOS pos;
       pos.hwnd = w;
@@ -188,7 +202,10 @@ bool DispatchQtEvent(QWidget* w, IWndWidget* b, QEvent* e) {
     }
     case QEvent::Show:
     case QEvent::Hide:
-      if (t == QEvent::Show) wnd->Private()->eraseWanted = true;
+      if (t == QEvent::Show) {
+        wnd->Private()->eraseWanted = true;
+        wnd->Private()->NoteInvalid(nullptr);
+      }
       Run(wnd, e, WM_SHOWWINDOW, t == QEvent::Show ? TRUE : FALSE, 0);
       return true;
     case QEvent::Timer: {

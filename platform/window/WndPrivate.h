@@ -73,6 +73,12 @@ struct WndPrivate {
   // The back buffer: what the program drew, copied out by painting.
   QImage backBuffer;
   QRegion paintRegion;
+  // Plain windows: what was drawn outside a paint and waits to be shown as
+  // it is, and what was asked to be painted again (invalidated, resized,
+  // shown). A paint runs the program's handlers only over the part of its
+  // area that is not merely waiting to be shown.
+  QRegion flushRegion;
+  QRegion invalidRegion;
   bool inPaint = false;
   bool bufferUsed = false;
   bool eraseWanted = true;
@@ -88,6 +94,11 @@ struct WndPrivate {
   // Native controls keep a transparent buffer, so that what the program
   // does not draw shows the parent beneath.
   QImage& EnsureBackBuffer();
+  // Marks an area of the back buffer to be shown without painting it again
+  // (null: the whole client area) and asks Qt for the update.
+  void ShowBuffer(const QRect* rect);
+  // Marks an area to be painted again by the window's handlers.
+  void NoteInvalid(const QRect* rect);
 };
 
 QWidget* WidgetOf(const CWnd* wnd);

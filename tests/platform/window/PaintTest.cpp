@@ -2,6 +2,8 @@
 // client DC draws outside painting shows too.
 #include <gtest/gtest.h>
 
+#include <QScreen>
+
 #include "WindowTestUtil.h"
 #include "platform/window/PaintDC.h"
 
@@ -46,6 +48,70 @@ TEST(Painting, EraseAndPaintDrawIntoTheBackBufferThatIsShown) {
   EXPECT_EQ(At(w, 65, 45), QColor(255, 0, 0));
   w.Invalidate(TRUE);
   EXPECT_EQ(At(w, 65, 45), QColor(0, 0, 255));
+}
+
+// What the window shows on the screen (the platform's surface), without
+// asking the window to paint.
+QImage Shown(CWnd& w) {
+  return w.m_hWnd->screen()->grabWindow(w.m_hWnd->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A window that paints stripes over all of its client area.
+class StripedWnd : public CWnd {
+ public:
+  int paints = 0;
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  void OnPaint() override {
+    ++paints;
+    CPaintDC dc(this);
+    dc.FillSolidRect(0, 0, 120, 80, RGB(255, 255, 255));
+    for (int y = 0; y < 80; y += 8) dc.FillSolidRect(0, y, 120, 4, RGB(20 * (y / 8), 90, 200));
+    dc.FillSolidRect(0, 4, 120, 4, RGB(250, 240, 10));
+  }
+};
+
+TEST(Painting, InvertingOutsideAPaintShowsAtOnceSurvivesLaterPaintsAndTwiceLeavesThePixels) {
+  EnsureTestApp();
+  StripedWnd w;
+  ASSERT_TRUE(w.CreateEx(0, nullptr, "xor", WS_POPUP | WS_VISIBLE, CRect(0, 0, 120, 80), nullptr, 0));
+  ASSERT_TRUE(PumpUntil([&] { return w.paints > 0; }));
+  PumpFor(50);
+  const QImage before = Shown(w);
+  const int paints = w.paints;
+  auto invert = [&](const RECT& r) {
+    CClientDC dc(&w);
+    dc.InvertRect(&r);
+    dc.ShowOnly(r);
+  };
+  const RECT frame{10, 10, 60, 50};
+  invert(frame);
+  PumpFor(50);
+  // Shown as drawn: the window's painting did not run over it.
+  EXPECT_EQ(w.paints, paints);
+  QImage shown = Shown(w);
+  const QColor was = before.pixelColor(20, 20);
+  EXPECT_EQ(shown.pixelColor(20, 20), QColor(255 - was.red(), 255 - was.green(), 255 - was.blue()));
+  EXPECT_EQ(shown.pixelColor(80, 20), before.pixelColor(80, 20));
+
+  // A paint of another area leaves the inverted pixels as they are.
+  const RECT elsewhere{70, 0, 120, 80};
+  w.InvalidateRect(&elsewhere, FALSE);
+  w.UpdateWindow();
+  PumpFor(30);
+  EXPECT_GT(w.paints, paints);
+  EXPECT_EQ(Shown(w).pixelColor(20, 20), shown.pixelColor(20, 20));
+
+  // Inverting again restores every pixel.
+  invert(frame);
+  PumpFor(50);
+  EXPECT_EQ(Shown(w), before);
+
+  // An invalidated area is painted again over what was drawn there.
+  invert(frame);
+  w.InvalidateRect(&frame, FALSE);
+  w.UpdateWindow();
+  PumpFor(30);
+  EXPECT_EQ(Shown(w), before);
 }
 
 TEST(Painting, ChildWindowsAndSizesFollowTheirParents) {
