@@ -20,6 +20,8 @@ struct ScrollViewPrivate {
   POINT pos{0, 0};
   bool visible[2] = {false, false};
   QPointer<QScrollBar> bars[2];
+  // The square between the two bars, in the face colour, over the surface.
+  QPointer<QWidget> corner;
   int wheelRest = 0;
   int waitDepth = 0;
   bool updating = false;
@@ -55,6 +57,7 @@ CScrollView::~CScrollView() {
       b->disconnect();
       delete b.data();
     }
+  if (m_pScroll->corner) delete m_pScroll->corner.data();
   while (m_pScroll->waitDepth > 0) EndWaitCursor();
 }
 
@@ -77,6 +80,16 @@ void CScrollView::EnsureBars() {
       SendMessage(message, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
     });
     m_pScroll->bars[bar] = sb;
+  }
+  if (!m_pScroll->corner) {
+    auto* corner = new QWidget(m_hWnd);
+    corner->setAutoFillBackground(true);
+    QPalette pal = corner->palette();
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    pal.setColor(QPalette::Window, QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
+    corner->setPalette(pal);
+    corner->hide();
+    m_pScroll->corner = corner;
   }
 }
 
@@ -137,6 +150,15 @@ void CScrollView::ScrollTo(int bar, int position) {
     else
       sb->setGeometry(full.Width() - BarExtent(SB_VERT), 0, BarExtent(SB_VERT), client.Height());
     sb->setVisible(s.visible[b]);
+  }
+  if (QWidget* corner = s.corner) {
+    const bool both = s.visible[SB_HORZ] && s.visible[SB_VERT];
+    if (both) {
+      corner->setGeometry(client.Width(), client.Height(), full.Width() - client.Width(),
+                          full.Height() - client.Height());
+      corner->raise();
+    }
+    corner->setVisible(both);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "WindowTestUtil.h"
+#include "platform/window/PaintDC.h"
 #include "platform/window/ScrollView.h"
 
 namespace {
@@ -92,6 +93,31 @@ TEST(ScrollView, TotalSizeDecidesTheBarsAndTheClientArea) {
   EXPECT_FALSE(f.Bar(Qt::Vertical)->isVisible());
   f.view.SetScrollSizes(MM_TEXT, SIZE{400, 300});
   EXPECT_EQ(f.Client(), CRect(0, 0, 183, 133));
+}
+
+// The square between the two bars shows the face colour, never what the
+// window drew beneath it.
+TEST(ScrollView, TheCornerBetweenTheBarsIsTheFaceColour) {
+  class RedView : public CScrollView {
+   public:
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    void OnPaint() override {
+      CPaintDC dc(this);
+      dc.FillSolidRect(0, 0, 400, 400, RGB(255, 0, 0));
+    }
+  } view;
+  EnsureTestApp();
+  ASSERT_TRUE(view.CreateEx(0, nullptr, "corner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 150), nullptr, 0));
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  auto corner = [&] { return view.m_hWnd->grab().toImage().pixelColor(191, 141); };
+  view.SetScrollSizes(MM_TEXT, SIZE{400, 300});
+  EXPECT_EQ(corner(), QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
+  EXPECT_EQ(view.m_hWnd->grab().toImage().pixelColor(100, 100), QColor(255, 0, 0));
+  // It follows the window when it shrinks.
+  view.SetScrollSizes(MM_TEXT, SIZE{190, 300});
+  view.MoveWindow(0, 0, 180, 140);
+  EXPECT_EQ(view.m_hWnd->grab().toImage().pixelColor(171, 131),
+            QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
 }
 
 TEST(ScrollView, PositionsStayInRange) {
