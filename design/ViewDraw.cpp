@@ -129,12 +129,24 @@ void CTavrel6View::OnDraw(CDC* pDC) {
       r.bottom += 2;
       return r;
     };
+    // Where the pages were copied (device units): a paint of the copies
+    // alone inverts the handles again only there.
+    CRgn copied;
+    copied.CreateRectRgn(0, 0, 0, 0);
     auto copyDisc = [&](CDC* page, CRgn& ring, const CRect& rect) {
       dc.SelectClipRgn(&ring, RGN_AND);
       CRect box;
       dc.GetClipBox(&box);
       CopyPage(&dc, page, grow(rect), box);
       restoreClip();
+      copied.CombineRgn(&copied, &ring, RGN_OR);
+    };
+    auto copyCover = [&](CDC* page, CRichChild* cover) {
+      CopyPage(&dc, page, canvasRect(cover), clip);
+      CRgn r;
+      const CRect d = GetItemClientRect(cover, TRUE, TRUE);
+      r.CreateRectRgn(d.left, d.top, d.right, d.bottom);
+      copied.CombineRgn(&copied, &r, RGN_OR);
     };
     // Two sweeps: the other parts, then the current part on top.
     for (int sweep = 0; sweep < 2; ++sweep) {
@@ -153,11 +165,14 @@ void CTavrel6View::OnDraw(CDC* pDC) {
       }
       // The second disc with its own rectangle and ring.
       if (show2 && wanted(disc2)) copyDisc(m_pdcDisc2.get(), ring2, c2);
-      if (wanted(back)) CopyPage(&dc, m_pdcBack.get(), canvasRect(back), clip);
-      if (wanted(front)) CopyPage(&dc, m_pdcFront.get(), canvasRect(front), clip);
+      if (wanted(back)) copyCover(m_pdcBack.get(), back);
+      if (wanted(front)) copyCover(m_pdcFront.get(), front);
     }
 
-    if (!m_bBlitOnly) {
+    if (m_bBlitOnly) {
+      dc.SelectClipRgn(&copied, RGN_AND);
+      DrawSelectionHandles(&dc, nullptr);
+    } else {
       // Background outside the sheet, from the main window's client origin.
       CPoint origin = m_pShell->GetClientOrigin();
       CPoint mainOrigin = origin;

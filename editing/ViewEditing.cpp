@@ -2,7 +2,6 @@
 
 
 #include "platform/gdi/Gdi.h"
-#include "platform/window/PaintDC.h"
 #include "platform/window/Messages.h"
 #include "res/CommandIds.h"
 
@@ -92,24 +91,8 @@ BOOL CViewInput::OnTimer(UINT_PTR id) {
   return m_view.OnEditingTimer(id);
 }
 
-void CViewInput::OnAfterDraw(CDC* dc) {
-  if (!dc || !m_view.IsSelectionAnimated()) return;
-  // The handles are kept in unscrolled canvas pixels; the DC is in client
-  // pixels.
-  m_view.DrawSelectionHandles(nullptr, nullptr);
-  if (!m_view.IsSelectionAnimated()) return;
-  const CPoint scroll = m_view.Shell().GetScrollPosition();
-  // Inverting is only right where the pages were just painted: outside the
-  // painted area the handles of the last paint are still there.
-  const int saved = dc->SaveDC();
-  if (const auto* paint = dynamic_cast<const CPaintDC*>(dc)) dc->IntersectClipRect(&paint->m_ps.rcPaint);
-  for (const RECT& h : m_view.m_rcHandles) {
-    CRect r(h);
-    r.OffsetRect(-scroll.x - m_view.m_ptPageOffset.x, -scroll.y - m_view.m_ptPageOffset.y);
-    dc->InvertRect(&r);
-  }
-  dc->RestoreDC(saved);
-}
+// The view's own painting inverts the handles where it painted.
+void CViewInput::OnAfterDraw(CDC*) {}
 
 void CViewInput::OnRenderPass(int pass) { m_view.Editor().OnRenderPass(pass); }
 

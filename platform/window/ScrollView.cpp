@@ -63,6 +63,9 @@ CScrollView::~CScrollView() {
 
 void CScrollView::EnsureBars() {
   if (!m_hWnd) return;
+  // The view hears the mouse moving over it with no button held, so that
+  // the cursor (WM_SETCURSOR) follows what lies beneath it.
+  m_hWnd->setMouseTracking(true);
   for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {
     if (m_pScroll->bars[bar]) continue;
     auto* sb = new QScrollBar(bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, m_hWnd);
