@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QWidget>
+#include <utility>
 
 #include "platform/controls/Controls.h"
 #include "platform/gdi/DC.h"
@@ -262,12 +263,19 @@ class ComboWidget : public TWndWidget<QComboBox> {
   }
   void showPopup() override {
     Notify(this, CBN_DROPDOWN);
+    m_dropped = true;
     QComboBox::showPopup();
   }
+  // Qt also calls this when the box is hidden; only a list that was shown
+  // closes up (the closing handlers move the focus).
   void hidePopup() override {
     QComboBox::hidePopup();
+    if (!std::exchange(m_dropped, false)) return;
     Notify(this, CBN_CLOSEUP);
   }
+
+ private:
+  bool m_dropped = false;
 };
 
 Qt::Alignment StaticAlignment(DWORD style) {

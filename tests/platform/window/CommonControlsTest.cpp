@@ -1,6 +1,8 @@
 // Report list views, spin buttons, tab controls, scroll bars and popup menus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "WindowTestUtil.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/Controls.h"
@@ -127,6 +129,48 @@ TEST(PopupMenu, ReturnsTheChosenCommand) {
   CMenu::Chooser old = CMenu::SetChooser(&ChooseSecond);
   EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY, 10, 10, nullptr), 33010);
   CMenu::SetChooser(old);
+}
+
+}  // namespace
+
+namespace {
+
+class ComboOwner : public CWnd {
+ public:
+  std::vector<UINT> codes;
+  BOOL OnCommand(WPARAM wParam, LPARAM) override {
+    codes.push_back(HIWORD(wParam));
+    return TRUE;
+  }
+  BOOL Make() { return CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0); }
+};
+
+// The handlers of a list that closes up move the focus: hiding a box whose
+// list was never shown must not look like one.
+TEST(ComboBox, ClosesUpOnlyAfterItsListWasShown) {
+  EnsureTestApp();
+  ComboOwner owner;
+  ASSERT_TRUE(owner.Make());
+  CComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 0, 120, 200), &owner, 80));
+  combo.AddString("one");
+  combo.AddString("two");
+  PumpFor(20);
+  auto closeUps = [&] { return std::count(owner.codes.begin(), owner.codes.end(), UINT(CBN_CLOSEUP)); };
+  combo.ShowWindow(SW_HIDE);
+  PumpFor(20);
+  EXPECT_EQ(closeUps(), 0);
+  combo.ShowWindow(SW_SHOW);
+  combo.ShowDropDown(TRUE);
+  PumpFor(20);
+  combo.ShowDropDown(FALSE);
+  PumpFor(20);
+  EXPECT_EQ(closeUps(), 1);
+  combo.ShowWindow(SW_HIDE);
+  PumpFor(20);
+  EXPECT_EQ(closeUps(), 1);
+  combo.DestroyWindow();
+  owner.DestroyWindow();
 }
 
 }  // namespace
