@@ -110,12 +110,6 @@ CAlignWizardDlg::~CAlignWizardDlg() {
   if (m_hSmallIcon) DestroyIcon(m_hSmallIcon);
 }
 
-void CWizardEdit::OnKillFocus(CWnd* newWnd) {
-  CEdit::OnKillFocus(newWnd);
-  if (CWnd* parent = GetParent())
-    parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), EN_KILLFOCUS), reinterpret_cast<LPARAM>(m_hWnd));
-}
-
 CTavrel6View* CAlignWizardDlg::View() const { return m_pView ? m_pView : PrintContext().pView; }
 CSettings* CAlignWizardDlg::Settings() const { return m_pSettings ? m_pSettings : PrintContext().pSettings; }
 BOOL CAlignWizardDlg::Inches() const { return !Settings() || Settings()->m_strUnits == "Inches"; }
@@ -415,7 +409,7 @@ void CAlignWizardDlg::CommitEdit(CWnd* edit) {
 void CAlignWizardDlg::CommitTyped() {
   if (!m_bReady) return;
   CommitEdit(&m_editName);
-  for (CWizardEdit& edit : m_edits) CommitEdit(&edit);
+  for (CEdit& edit : m_edits) CommitEdit(&edit);
 }
 
 void CAlignWizardDlg::OnDelta(int editId, BOOL up) {

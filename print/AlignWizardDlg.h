@@ -18,13 +18,6 @@ class CLabelDim;
 class CSettings;
 class CTavrel6View;
 
-// A length or name box of the wizard: leaving it tells the wizard, as the
-// edit's kill-focus notification, so that what was typed is committed.
-class CWizardEdit : public CEdit {
- public:
-  void OnKillFocus(CWnd* newWnd) override;
-};
-
 // A text's leading number, read as "%f" in the C locale; 0 without one.
 float StrToFloat(const CString& text);
 
@@ -83,7 +76,7 @@ class CAlignWizardDlg : public CDialog {
   CShadeButton m_btnSave, m_btnCancel;
   BYTE m_bStartPart;
   CLabelPreview m_preview;
-  CWizardEdit m_editName, m_edits[6];
+  CEdit m_editName, m_edits[6];
   CSpinButtonCtrl m_spins[6];
   CComboBox m_cbUnits, m_cbPaper, m_cbOrientation, m_cbPages, m_cbFolded;
 

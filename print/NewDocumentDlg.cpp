@@ -1,5 +1,7 @@
 #include "print/NewDocumentDlg.h"
 
+#include <algorithm>
+
 #include "print/TemplateContext.h"
 #include "res/ExportIds.h"
 #include "res/Resources.h"
@@ -58,7 +60,11 @@ void MakeCaseIcons(CImageList& list) {
 }  // namespace
 
 void CNewDocDlg::CLayoutList::MeasureItem(LPMEASUREITEMSTRUCT mis) {
-  mis->itemHeight = 36;
+  // All four layouts in sight without scrolling: 36 pixels each where the
+  // list is tall enough, never less than an icon and a pixel.
+  CRect r;
+  GetClientRect(&r);
+  mis->itemHeight = static_cast<UINT>(std::clamp(static_cast<int>(r.Height()) / 4, 33, 36));
   mis->itemWidth = 0;  // as wide as the list, no sideways scrolling
 }
 

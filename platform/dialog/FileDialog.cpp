@@ -1,5 +1,6 @@
 #include "platform/dialog/FileDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -9,6 +10,26 @@
 namespace {
 QString Local(const CString& s) { return QString::fromLocal8Bit(s.GetString()); }
 CString FromLocal(const QString& s) { return CString(s.toLocal8Bit().toStdString()); }
+
+// The toolkit's dialogs have no parent window of ours: their keys (Return,
+// Escape, accelerators) stay theirs instead of reaching the owner's
+// PreTranslateMessage through the widget tree. They are modal over the
+// whole program and open centred over their owner.
+void PlaceOver(QDialog& dlg, CWnd* owner) {
+  dlg.setWindowModality(Qt::ApplicationModal);
+  QWidget* over = owner && owner->m_hWnd ? owner->m_hWnd->window() : nullptr;
+  if (!over) return;
+  dlg.adjustSize();
+  const QRect o = over->frameGeometry();
+  dlg.move(o.center() - QPoint(dlg.width() / 2, dlg.height() / 2));
+}
+
+// A start folder given as a file's path starts in that file's folder.
+QString StartFolder(const QString& path) {
+  const QFileInfo fi(path);
+  if (fi.isDir() || !fi.absoluteDir().exists()) return path;
+  return fi.absolutePath();
+}
 
 QString QtFilter(const CFileFilter& f) {
   QStringList pats;
@@ -56,7 +77,7 @@ CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defExt, LPCTSTR fileName, 
 
 INT_PTR CFileDialog::DoModal() {
   AfxEnsureGuiApp();
-  QFileDialog dlg(m_pParent ? m_pParent->m_hWnd : nullptr);
+  QFileDialog dlg;
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);
   dlg.setAcceptMode(m_bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dlg.setFileMode(m_bOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -73,12 +94,13 @@ INT_PTR CFileDialog::DoModal() {
   if (!m_strDefExt.IsEmpty()) dlg.setDefaultSuffix(Local(m_strDefExt));
   const CString initial = m_ofn.lpstrInitialDir ? CString(m_ofn.lpstrInitialDir) : m_ofn.strInitialDir;
   QString proposed = Local(m_strFileName);
-  if (!initial.IsEmpty()) dlg.setDirectory(Local(initial));
+  if (!initial.IsEmpty()) dlg.setDirectory(StartFolder(Local(initial)));
   if (!proposed.isEmpty()) {
     const QFileInfo fi(proposed);
     if (fi.isAbsolute()) dlg.setDirectory(fi.absolutePath());
     dlg.selectFile(fi.fileName());
   }
+  PlaceOver(dlg, m_pParent);
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return IDCANCEL;
   m_strPath = FromLocal(dlg.selectedFiles().front());
   m_ofn.nFilterIndex = static_cast<DWORD>(std::max<qsizetype>(0, filters.indexOf(dlg.selectedNameFilter())) + 1);
@@ -109,12 +131,13 @@ CString CFileDialog::GetFolderPath() const {
 
 BOOL AfxBrowseForFolder(CWnd* owner, LPCTSTR title, LPCTSTR initialFolder, CString& chosen) {
   AfxEnsureGuiApp();
-  QFileDialog dlg(owner ? owner->m_hWnd : nullptr);
+  QFileDialog dlg;
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);
   dlg.setFileMode(QFileDialog::Directory);
   dlg.setOption(QFileDialog::ShowDirsOnly, true);
   dlg.setWindowTitle(ToQt(title ? title : "Browse for Folder"));
   if (initialFolder && *initialFolder) dlg.setDirectory(QString::fromLocal8Bit(initialFolder));
+  PlaceOver(dlg, owner);
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return FALSE;
   chosen = FromLocal(dlg.selectedFiles().front());
   chosen.TrimRight('/');

@@ -1,8 +1,13 @@
 // The export dialog driven on the offscreen platform: its lists, readouts
 // and stored choices, an export to a real file, and the ways an export ends
 // without a file (no memory, a failed save, Cancel).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -292,5 +297,64 @@ TEST(ExportImageDlg, TitleShowsTheProgress) {
   ASSERT_GE(titles.size(), 2u);
   EXPECT_STREQ(titles[0], " Creating Image File");
   EXPECT_TRUE(titles[1] == " Creating Image File ." || titles[1] == " Saving Image File .") << titles[1].GetString();
+  Shell("rm -rf '" + folder + "'");
+}
+
+// The real save dialog: Return in its file name box saves once, with the
+// name typed there, and opens no second save dialog; Escape in it cancels
+// the save dialog only.
+TEST(ExportImageDlg, ReturnInTheSaveDialogSavesOnce) {
+  ExportFixture fx;
+  CSettings settings;
+  const std::string folder = MakeTempFolder();
+  settings.m_strExportPath = folder.c_str();
+  settings.m_nExportChoice[1] = 2;  // PNG
+  settings.m_nExportChoice[2] = 0;  // 150 DPI
+  struct Seen {
+    std::vector<QFileDialog*> dialogs;
+    QElapsedTimer since;
+  } seen;
+  // Each save dialog that comes up: the first is given Escape, the second
+  // a name and Return; any later one is a fault and is closed.
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dlg) return;
+    if (std::find(seen.dialogs.begin(), seen.dialogs.end(), dlg) != seen.dialogs.end()) {
+      // A key that did not reach it: the save dialog would stay forever.
+      if (seen.since.elapsed() > 2000) dlg->reject();
+      return;
+    }
+    seen.dialogs.push_back(dlg);
+    seen.since.start();
+    auto* name = dlg->findChild<QLineEdit*>("fileNameEdit");
+    if (!name || seen.dialogs.size() > 2) {
+      dlg->reject();
+      return;
+    }
+    name->setFocus();
+    const bool first = seen.dialogs.size() == 1;
+    if (!first) name->setText("Typed");
+    const int key = first ? Qt::Key_Escape : Qt::Key_Return;
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent e(type, key, Qt::NoModifier, first ? "\x1b" : "\r");
+      QApplication::sendEvent(name, &e);
+    }
+  });
+  watch.start(20);
+  CExportImageDlg dlg(nullptr, &fx.view, &settings);
+  int afterEscape = -1;
+  const int result = templatetest::RunModal<CExportImageDlg>(dlg, [&](CExportImageDlg& d) {
+    d.OnOK();  // Escape: back in the export dialog, still open
+    afterEscape = d.m_btnSave.IsWindowVisible() ? 1 : 0;
+    if (!d.m_pJob) d.OnOK();  // Return: the export runs and closes the dialog
+  });
+  watch.stop();
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(afterEscape, 1);
+  EXPECT_EQ(seen.dialogs.size(), 2u) << "one save dialog for each Save Image";
+  const std::string path = folder + "/Typed.png";
+  EXPECT_EQ(Identify(path, "%m"), "PNG");
+  EXPECT_EQ(CountEntries(folder), 1);
   Shell("rm -rf '" + folder + "'");
 }
