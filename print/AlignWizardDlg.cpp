@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "design/LabelDim.h"
 #include "design/Tavrel6View.h"
@@ -25,6 +26,19 @@ constexpr int kCaptionIds[6] = {1119, 1120, 1121, 1166, 1168, 1170};
 const char* const kNames[6] = {"left1", "top1", "left2", "top2", "width1", "height1"};
 
 constexpr int kLetterW = 8500, kLetterH = 11000, kA4W = 8268, kA4H = 11693;
+
+// The width a drop-down list needs to show the longest of its entries: the
+// text in the list's font, its margin and the drop-down button.
+int FittingWidth(CWnd& box, const std::vector<const char*>& entries) {
+  if (entries.empty()) return 0;
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CFont* old = box.GetFont() ? dc.SelectObject(box.GetFont()) : nullptr;
+  int widest = 0;
+  for (const char* text : entries) widest = std::max(widest, static_cast<int>(dc.GetTextExtent(text).cx));
+  if (old) dc.SelectObject(old);
+  return widest + CAlignWizardDlg::kListChrome;
+}
 
 BOOL PrinterPage(const CLabelDim& d) { return d.m_nKind == CLabelDim::kindDisc && d.m_nPage1Height == 5500; }
 
@@ -213,7 +227,22 @@ BOOL CAlignWizardDlg::OnInitDialog() {
                     {&m_stPaper, &m_cbPaper, 292, 149},       {&m_stPages, &m_cbPages, 442, 66},
                     {&m_stOrientation, &m_cbOrientation, 510, 83}, {&m_stFolded, &m_cbFolded, 594, 66}};
         const int captionWidths[6] = {31, 27, 54, 33, 54, 66};
+        // Each list at least as wide as its longest entry in the dialog's
+        // font; the boxes right of a widened one move along.
+        const std::vector<const char*> entries[6] = {
+            {},
+            {"Inches", "Millimeters"},
+            {"Letter - (8.5 '' x 11 '')", "A4 - (8.27 '' x 11.69 '')", "Letter - (216mm x 279mm)",
+             "A4 - (210mm x 297mm)", "CD/DVD Printer"},
+            {"1 Page", "2 Pages"},
+            {"Portrait", "Landscape"},
+            {"No", "Yes"}};
+        int shift = 0;
         for (int i = 0; i < 6; ++i) {
+          row[i].x += shift;
+          const int width = std::max(row[i].width, FittingWidth(*row[i].control, entries[i]));
+          shift += width - row[i].width;
+          row[i].width = width;
           row[i].caption->MoveWindow(row[i].x, 3, captionWidths[i], 13);
           row[i].control->MoveWindow(row[i].x - 1, 16, row[i].width, 21);
         }
@@ -242,10 +271,12 @@ BOOL CAlignWizardDlg::OnInitDialog() {
           m_cbPages.ShowWindow(SW_SHOW);
           m_stPages.ShowWindow(SW_SHOW);
         } else if (c.m_nKind == CLabelDim::kindDvd) {
-          m_cbOrientation.MoveWindow(441, 16, 83, 21);
-          m_stOrientation.MoveWindow(443, 3, 54, 13);
-          m_cbFolded.MoveWindow(441 + 83 + 2, 16, 66, 21);
-          m_stFolded.MoveWindow(441 + 83 + 3, 3, 66, 13);
+          // Orientation takes the place of Pages, Folded Cover follows it.
+          const int x = row[3].x - 1, w = row[4].width;
+          m_cbOrientation.MoveWindow(x, 16, w, 21);
+          m_stOrientation.MoveWindow(x + 2, 3, 54, 13);
+          m_cbFolded.MoveWindow(x + w + 2, 16, row[5].width, 21);
+          m_stFolded.MoveWindow(x + w + 3, 3, 66, 13);
         }
         m_bReady = TRUE;
         ShowValues();

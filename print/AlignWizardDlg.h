@@ -63,6 +63,10 @@ class CAlignWizardDlg : public CDialog {
   // Millimetres to thousandths of an inch, truncated and saturated.
   static int MillimetresToMils(double mm);
 
+  // Pixels a drop-down list takes besides its text: the margin and the
+  // drop-down button.
+  static constexpr int kListChrome = 30;
+
   BOOL Inches() const;
   // The working copy (owned) and the toggle state.
   CLabelDim* Copy() const { return m_pCopy.get(); }

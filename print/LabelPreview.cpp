@@ -63,9 +63,13 @@ void CLabelPreview::PlaceEdit(int editId, int spinId, int captionId, int x, int 
   CWnd* parent = GetParent();
   if (!parent) return;
   if (CWnd* edit = parent->GetDlgItem(editId)) {
-    edit->MoveWindow(x, y, m_nEditWidth, m_nEditHeight);
-    if (auto* spin = static_cast<CSpinButtonCtrl*>(parent->GetDlgItem(spinId))) {
-      spin->MoveWindow(x + m_nEditWidth, y, 17, m_nEditHeight);
+    // The up-down stands at the right end of the box's width, the box
+    // giving up that room, so neither reaches into the sheet.
+    auto* spin = static_cast<CSpinButtonCtrl*>(parent->GetDlgItem(spinId));
+    const int spinWidth = spin ? 17 : 0;
+    edit->MoveWindow(x, y, m_nEditWidth - spinWidth, m_nEditHeight);
+    if (spin) {
+      spin->MoveWindow(x + m_nEditWidth - spinWidth, y, spinWidth, m_nEditHeight);
       spin->SetBuddy(edit);
     }
   }

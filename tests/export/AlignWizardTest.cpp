@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QWidget>
+#include <algorithm>
 #include <climits>
 
 #include "TemplateSupport.h"
@@ -389,4 +390,41 @@ TEST(AlignWizard, TypedValuesCountWhereverTheFocusIs) {
     EXPECT_EQ(d.Copy()->m_nLeft1, 485);
     d.EndDialog(IDCANCEL);
   });
+}
+
+// The top row: every list shows its longest entry ("2 Pages" was cut) and
+// no box reaches into the next, for a jewel case and for a DVD case.
+TEST(AlignWizard, TopRowListsHoldTheirEntries) {
+  TemplateFixture fx;
+  for (int index : {1, 2}) {
+    RunWizard(fx, index, FALSE, 1, [&](CAlignWizardDlg& d) {
+      std::vector<CRect> row;
+      for (CComboBox* box : {&d.m_cbUnits, &d.m_cbPaper, &d.m_cbPages, &d.m_cbOrientation, &d.m_cbFolded}) {
+        if (!box->IsWindowVisible()) continue;
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CFont* old = dc.SelectObject(box->GetFont());
+        for (int i = 0; i < box->GetCount(); ++i) {
+          CString text;
+          box->GetLBText(i, text);
+          CRect r;
+          box->GetWindowRect(&r);
+          EXPECT_GE(r.Width(), dc.GetTextExtent(text).cx + CAlignWizardDlg::kListChrome) << text.GetString();
+        }
+        dc.SelectObject(old);
+        CRect r;
+        box->GetWindowRect(&r);
+        d.ScreenToClient(&r);
+        row.push_back(r);
+      }
+      ASSERT_GE(row.size(), 4u) << index;
+      std::sort(row.begin(), row.end(), [](const CRect& a, const CRect& b) { return a.left < b.left; });
+      for (size_t i = 1; i < row.size(); ++i) EXPECT_LE(row[i - 1].right, row[i].left) << index;
+      CRect save;
+      d.m_btnSave.GetWindowRect(&save);
+      d.ScreenToClient(&save);
+      EXPECT_TRUE(save.top >= row.back().bottom || save.left >= row.back().right) << "Save clear of the lists";
+      d.EndDialog(IDCANCEL);
+    });
+  }
 }

@@ -6,8 +6,8 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -311,7 +311,8 @@ TEST(ExportImageDlg, ReturnInTheSaveDialogSavesOnce) {
   settings.m_nExportChoice[1] = 2;  // PNG
   settings.m_nExportChoice[2] = 0;  // 150 DPI
   struct Seen {
-    std::vector<QFileDialog*> dialogs;
+    int dialogs = 0;
+    QPointer<QFileDialog> current;  // null once that dialog is gone
     QElapsedTimer since;
   } seen;
   // Each save dialog that comes up: the first is given Escape, the second
@@ -320,20 +321,21 @@ TEST(ExportImageDlg, ReturnInTheSaveDialogSavesOnce) {
   QObject::connect(&watch, &QTimer::timeout, [&] {
     auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (!dlg) return;
-    if (std::find(seen.dialogs.begin(), seen.dialogs.end(), dlg) != seen.dialogs.end()) {
+    if (dlg == seen.current) {
       // A key that did not reach it: the save dialog would stay forever.
       if (seen.since.elapsed() > 2000) dlg->reject();
       return;
     }
-    seen.dialogs.push_back(dlg);
+    seen.current = dlg;
+    ++seen.dialogs;
     seen.since.start();
     auto* name = dlg->findChild<QLineEdit*>("fileNameEdit");
-    if (!name || seen.dialogs.size() > 2) {
+    if (!name || seen.dialogs > 2) {
       dlg->reject();
       return;
     }
     name->setFocus();
-    const bool first = seen.dialogs.size() == 1;
+    const bool first = seen.dialogs == 1;
     if (!first) name->setText("Typed");
     const int key = first ? Qt::Key_Escape : Qt::Key_Return;
     for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
@@ -352,7 +354,7 @@ TEST(ExportImageDlg, ReturnInTheSaveDialogSavesOnce) {
   watch.stop();
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(afterEscape, 1);
-  EXPECT_EQ(seen.dialogs.size(), 2u) << "one save dialog for each Save Image";
+  EXPECT_EQ(seen.dialogs, 2) << "one save dialog for each Save Image";
   const std::string path = folder + "/Typed.png";
   EXPECT_EQ(Identify(path, "%m"), "PNG");
   EXPECT_EQ(CountEntries(folder), 1);
