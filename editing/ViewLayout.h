@@ -15,12 +15,6 @@
 class CSettings;
 class CTavrel6View;
 
-// An edit that tells its dialog when it loses the focus (EN_KILLFOCUS).
-class CGridStepEdit : public CEdit {
- public:
-  void OnKillFocus(CWnd* newWnd) override;
-};
-
 class CGridSizeDlg : public CDialog {
  public:
   explicit CGridSizeDlg(CSettings& settings, CWnd* parent = nullptr);
@@ -45,8 +39,6 @@ class CGridSizeDlg : public CDialog {
   CTransparentStatic m_stHorizontal;
   CTransparentStatic m_stVertical;
   CGroupBox m_grpDimensions;
-  CGridStepEdit m_editHorizontal;
-  CGridStepEdit m_editVertical;
 
  private:
   CSettings& m_settings;

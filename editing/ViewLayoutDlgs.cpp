@@ -42,12 +42,6 @@ BOOL EraseWithPattern(CDialog* dlg, CDC* dc, int error) {
 
 }  // namespace
 
-void CGridStepEdit::OnKillFocus(CWnd* newWnd) {
-  CEdit::OnKillFocus(newWnd);
-  if (CWnd* parent = GetParent())
-    parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), EN_KILLFOCUS), reinterpret_cast<LPARAM>(m_hWnd));
-}
-
 // ---- Grid Size ----
 
 CGridSizeDlg::CGridSizeDlg(CSettings& settings, CWnd* parent)
@@ -94,8 +88,6 @@ BOOL CGridSizeDlg::OnInitDialog() {
         m_stHorizontal.SubclassDlgItem(IDC_GRID_HORZ_LABEL, this);
         m_stVertical.SubclassDlgItem(IDC_GRID_VERT_LABEL, this);
         m_grpDimensions.SubclassDlgItem(IDC_GRID_GROUP, this);
-        m_editHorizontal.SubclassDlgItem(IDC_GRID_HORZ, this);
-        m_editVertical.SubclassDlgItem(IDC_GRID_VERT, this);
         m_strShown[0] = FormatStep(m_settings.m_nGridX, m_settings.m_strUnits);
         m_strShown[1] = FormatStep(m_settings.m_nGridY, m_settings.m_strUnits);
         SetDlgItemText(IDC_GRID_HORZ, m_strShown[0]);
