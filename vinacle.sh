@@ -52,6 +52,7 @@ case "${1:-}" in
     scripts/fuzz.sh || status=1
     scripts/with-test-services.sh ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1
     scripts/test-window.sh build/release || status=1
+    scripts/test-clipboard.sh build/release || status=1
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     LSAN_OPTIONS=suppressions="$top/scripts/lsan.supp" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

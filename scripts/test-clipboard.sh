@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# The clipboard in a real X server, with xclip as the other program: text
+# copied out is UTF-8 plain text; plain text pasted in goes into a text
+# item; a PNG pasted in becomes an image item and a picture copied out is
+# a PNG for others; items copied in one running copy paste into a second
+# (the program's own format). The program's side is tests/clipboard_peer
+# (the view's Edit commands); the last part pastes a PNG into the program
+# itself and copies it back out.
+#   scripts/test-clipboard.sh [BUILD_DIR]
+set -euo pipefail
+build=$(cd "${1:-build/release}" && pwd)
+peer="$build/tests/clipboard_peer"
+tmp=$(mktemp -d)
+pids=()
+xpid=""
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  [[ -n "$xpid" ]] && kill "$xpid" 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() { echo "test-clipboard: $*" >&2; exit 1; }
+[[ -x "$peer" ]] || fail "no $peer"
+
+# A display of our own.
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+xpid=$!
+for _ in $(seq 100); do [[ -s "$tmp/display" ]] && break; sleep 0.1; done
+[[ -s "$tmp/display" ]] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$tmp/display")"
+export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_DATA_HOME="$tmp/home/.local/share"
+export XDG_CACHE_HOME="$tmp/home/.cache" XDG_RUNTIME_DIR="$tmp/run"
+mkdir -p "$HOME/Documents" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+design="$tmp/design.vnl"
+cp "$build/share/vinacle/Default1.vnl" "$design"
+
+clip() { xclip -selection clipboard "$@"; }
+# Waits until the clipboard offers a target (its owner is serving).
+wait_target() {
+  for _ in $(seq 100); do
+    clip -o -t TARGETS 2>/dev/null | grep -qx "$1" && return 0
+    sleep 0.1
+  done
+  fail "the clipboard never offered $1"
+}
+# Puts a file on the clipboard as target $1; xclip serves it in the
+# foreground until another program takes the clipboard.
+offer() {
+  local target=$1
+  shift
+  xclip -quiet -selection clipboard -t "$target" -i "$@" >/dev/null 2>&1 &
+  pids+=($!)
+  wait_target "$target"
+}
+# Starts a copying peer; returns when it has put its data on the clipboard.
+copying_peer() {
+  local out="$tmp/peer.$#.$RANDOM"
+  "$peer" "$design" "$@" >"$out" 2>&1 &
+  local pid=$!
+  pids+=("$pid")
+  for _ in $(seq 200); do
+    grep -qx ready "$out" 2>/dev/null && return 0
+    kill -0 "$pid" 2>/dev/null || fail "peer $* ended: $(cat "$out")"
+    sleep 0.1
+  done
+  fail "peer $* never copied"
+}
+# A pasting peer's answer must hold every expected "key=value" line.
+expect_paste() {
+  local what=$1 answer line
+  shift
+  answer=$("$peer" "$design" "$what" 2>&1) || fail "peer $what failed: $answer"
+  for line in "$@"; do
+    grep -qxF -- "$line" <<<"$answer" || fail "$what: no \"$line\" in: $(tr '\n' ' ' <<<"$answer")"
+  done
+}
+
+# Text out: the selected characters as UTF-8, lines ended by "\n".
+copying_peer copy-text "$(printf 'Café – ½ one\ntwo')"
+clip -o -t TARGETS | grep -qx UTF8_STRING || fail "text out: no UTF8_STRING"
+[[ "$(clip -o -t UTF8_STRING | od -An -tx1)" == "$(printf 'Café – ½ one\ntwo' | od -An -tx1)" ]] ||
+  fail "text out: \"$(clip -o -t UTF8_STRING)\""
+
+# Text in: a tab becomes a blank, "\r\n" and a lone "\n" one line break
+# each, a character Windows-1252 lacks "?"; one undo step.
+printf 'Grüße\tand\r\nmore\nend 日' >"$tmp/in.txt"
+offer UTF8_STRING "$tmp/in.txt"
+expect_paste paste-text "steps=1" "text=Grüße and|more|end ?" "undone=Text"
+
+# A PNG in: an image item 1000 on its longer side, the picture as it was.
+convert -size 60x30 "xc:rgb(200,30,40)" "$tmp/wide.png"
+offer image/png "$tmp/wide.png"
+expect_paste paste-object "steps=1" "kind=Image" "size=1000x500" "picture=60x30" "centre=200,30,40" "undone=absent"
+
+# A picture out: other programs read it as a PNG.
+convert -size 40x80 "xc:rgb(10,120,250)" "$tmp/tall.png"
+copying_peer copy-image "$tmp/tall.png"
+clip -o -t image/png >"$tmp/out.png"
+[[ "$(identify -format '%w %h %[pixel:p{20,40}]' "$tmp/out.png")" == "40 80 srgb(10,120,250)" ]] ||
+  fail "picture out: $(identify "$tmp/out.png")"
+
+# Two running copies: an item copied in one pastes into the other, unlinked,
+# as one undo step.
+copying_peer copy-object "$(printf 'Two instances\nsecond line')"
+clip -o -t TARGETS | grep -qx application/x-vinacle-vinacle300 || fail "the item format is not offered"
+expect_paste paste-object "steps=1" "kind=Text" "text=Two instances|second line" "linked=0" "undone=absent"
+
+# The program itself: a PNG pasted onto the front cover with Ctrl+V, the
+# design saved with Ctrl+S, and the new picture copied back out with Ctrl+C.
+offer image/png "$tmp/wide.png"
+"$build/vinacle" "$design" >"$tmp/log" 2>&1 &
+vpid=$!
+pids+=("$vpid")
+wait_window() {  # wait_window NAME -> window id
+  local id=""
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [[ -n "$id" ]] && break
+    kill -0 "$vpid" 2>/dev/null || fail "the program ended early: $(cat "$tmp/log")"
+    sleep 0.1
+  done
+  [[ -n "$id" ]] || fail "no window \"$1\""
+  echo "$id"
+}
+dlg=$(wait_window "New Document")
+xdotool windowfocus --sync "$dlg" key Escape
+main=$(wait_window "design.vnl - Vinacle")
+# The front cover's fill, as the window test finds it; its middle holds no text.
+fill="rgb(28,52,94)"
+box=""
+for _ in $(seq 100); do
+  import -window root "$tmp/shot.png"
+  box=$(convert "$tmp/shot.png" -fill black +opaque "$fill" -trim -format '%w %h %X %Y' info: 2>/dev/null || true)
+  read -r bw bh _ _ <<<"${box:-0 0 0 0}"
+  ((bw > 50 && bh > 50)) && break
+  sleep 0.1
+done
+read -r bw bh bx by <<<"$box"
+((bw > 50 && bh > 50)) || fail "no front cover on the screen"
+before=$(md5sum <"$design")
+xdotool windowfocus --sync "$main"
+xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) click 1
+xdotool key ctrl+v ctrl+s
+for _ in $(seq 100); do [[ "$(md5sum <"$design")" != "$before" ]] && break; sleep 0.1; done
+[[ "$(md5sum <"$design")" != "$before" ]] || fail "the program saved nothing"
+"$peer" "$design" list | grep -qx "Image|Image(1)|Front Cover|1000x500|" ||
+  fail "no pasted picture in the saved design: $("$peer" "$design" list | grep Image)"
+# The pasted picture is selected: Ctrl+C gives it back to other programs.
+xdotool key ctrl+c
+wait_target application/x-qt-image
+clip -o -t image/png >"$tmp/back.png"
+[[ "$(identify -format '%w %h %[pixel:p{30,15}]' "$tmp/back.png")" == "60 30 srgb(200,30,40)" ]] ||
+  fail "the program's picture out: $(identify "$tmp/back.png")"
+xdotool windowfocus --sync "$main"
+xdotool key --delay 150 alt+f x
+for _ in $(seq 100); do kill -0 "$vpid" 2>/dev/null || break; sleep 0.1; done
+status=0
+wait "$vpid" || status=$?
+[[ $status -eq 0 ]] || fail "the program ended with status $status"
+echo "test-clipboard: passed"
