@@ -92,6 +92,9 @@ BOOL CGridSizeDlg::OnInitDialog() {
         m_strShown[1] = FormatStep(m_settings.m_nGridY, m_settings.m_strUnits);
         SetDlgItemText(IDC_GRID_HORZ, m_strShown[0]);
         SetDlgItemText(IDC_GRID_VERT, m_strShown[1]);
+        // The first edit takes the focus with its text selected, so that
+        // typing replaces it.
+        static_cast<CEdit*>(GetDlgItem(IDC_GRID_HORZ))->SetSel(0, -1);
       }))
     result = FALSE;
   return result;
