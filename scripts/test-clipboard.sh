@@ -4,8 +4,7 @@
 # item; a PNG pasted in becomes an image item and a picture copied out is
 # a PNG for others; items copied in one running copy paste into a second
 # (the program's own format). The program's side is tests/clipboard_peer
-# (the view's Edit commands); the last part pastes a PNG into the program
-# itself and copies it back out.
+# (the view's Edit commands) and, last, the program itself.
 #   scripts/test-clipboard.sh [BUILD_DIR]
 set -euo pipefail
 build=$(cd "${1:-build/release}" && pwd)
@@ -108,9 +107,10 @@ copying_peer copy-object "$(printf 'Two instances\nsecond line')"
 clip -o -t TARGETS | grep -qx application/x-vinacle-vinacle300 || fail "the item format is not offered"
 expect_paste paste-object "steps=1" "kind=Text" "text=Two instances|second line" "linked=0" "undone=absent"
 
-# The program itself: a PNG pasted onto the front cover with Ctrl+V, the
-# design saved with Ctrl+S, and the new picture copied back out with Ctrl+C.
-offer image/png "$tmp/wide.png"
+# The program itself, as the second running copy: an item the peer copied
+# pasted through Edit > Paste Object, a PNG pasted with Ctrl+V, each saved
+# with Ctrl+S and read back; the picture copied back out with Ctrl+C.
+copying_peer copy-object "From another copy"
 "$build/vinacle" "$design" >"$tmp/log" 2>&1 &
 vpid=$!
 pids+=("$vpid")
@@ -124,10 +124,19 @@ wait_window() {  # wait_window NAME -> window id
   [[ -n "$id" ]] || fail "no window \"$1\""
   echo "$id"
 }
+# Saves with Ctrl+S and waits until the saved design holds the line.
+save_and_expect() {
+  local before
+  before=$(md5sum <"$design")
+  xdotool key ctrl+s
+  for _ in $(seq 100); do [[ "$(md5sum <"$design")" != "$before" ]] && break; sleep 0.1; done
+  "$peer" "$design" list | grep -qxF -- "$1" || fail "the saved design lacks \"$1\": $("$peer" "$design" list | tr '\n' ' ')"
+}
 dlg=$(wait_window "New Document")
 xdotool windowfocus --sync "$dlg" key Escape
 main=$(wait_window "design.vnl - Vinacle")
-# The front cover's fill, as the window test finds it; its middle holds no text.
+# The front cover's outside half is its fill, as the window test finds it;
+# the middles of both halves hold no text.
 fill="rgb(28,52,94)"
 box=""
 for _ in $(seq 100); do
@@ -139,14 +148,16 @@ for _ in $(seq 100); do
 done
 read -r bw bh bx by <<<"$box"
 ((bw > 50 && bh > 50)) || fail "no front cover on the screen"
-before=$(md5sum <"$design")
 xdotool windowfocus --sync "$main"
+# With the cover selected and no history, Paste Object is the Edit menu's
+# first item that is enabled.
 xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) click 1
-xdotool key ctrl+v ctrl+s
-for _ in $(seq 100); do [[ "$(md5sum <"$design")" != "$before" ]] && break; sleep 0.1; done
-[[ "$(md5sum <"$design")" != "$before" ]] || fail "the program saved nothing"
-"$peer" "$design" list | grep -qx "Image|Image(1)|Front Cover|1000x500|" ||
-  fail "no pasted picture in the saved design: $("$peer" "$design" list | grep Image)"
+xdotool key --delay 150 alt+e Return
+save_and_expect "Text|Text 1(1)|Front Cover|2000x593|From another copy"
+offer image/png "$tmp/wide.png"
+xdotool mousemove $((bx - bw / 2)) $((by + bh / 2)) click 1
+xdotool key ctrl+v
+save_and_expect "Image|Image(1)|Front Cover|1000x500|"
 # The pasted picture is selected: Ctrl+C gives it back to other programs.
 xdotool key ctrl+c
 wait_target application/x-qt-image
