@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -155,6 +156,82 @@ void BM_GalleryFolderOf500(benchmark::State& state) {
   state.counters["peak_MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_GalleryFolderOf500)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+namespace {
+
+long ResidentKilobytes() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A folder of 3000 pictures (links to the 640 x 480 ones of the folder
+// above) scrolled through from top to bottom a screen at a time, each
+// screen drawn: the tiles and thumbnails the gallery still holds at the
+// end, and how much the process grew meanwhile.
+void BM_GalleryScrollThrough3000(benchmark::State& state) {
+  gdi::EnsureGuiApplication();
+  const fs::path& source = Folder();
+  static Cleanup cleanup;
+  const fs::path dir = source / "large";
+  if (!fs::exists(dir)) {
+    fs::create_directories(dir);
+    const char* exts[] = {"png", "bmp", "gif", "tif"};
+    char name[64], from[64];
+    for (int i = 0; i < 3000; ++i) {
+      std::snprintf(name, sizeof name, "s%04d.%s", i, exts[i % 4]);
+      std::snprintf(from, sizeof from, "small-source-%d.bin", i % 4);
+      fs::create_hard_link(source / from, dir / name);
+    }
+  }
+  double held = 0, grown = 0, perPicture = 0;
+  for (auto _ : state) {
+    CWnd parent;
+    parent.CreateEx(0, nullptr, "panel", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 800), nullptr, 0);
+    Panel panel;
+    panel.bar.Create(WS_CHILD | SBS_VERT, CRect(380, 0, 397, 800), &parent, 0);
+    CImageGallery gallery;
+    gallery.CreateGallery(&parent, &panel, nullptr);
+    gallery.MoveWindow(0, 0, 351, 800);
+    gallery.StartSearch(dir.string().c_str(), "*.png;*.bmp;*.gif;*.tif", FALSE);
+    auto settle = [&] {
+      for (;;) {
+        CWinApp::PumpMessages();
+        if (!gallery.Workers().IsBusy() && !gallery.Workers().m_bGallerySearch.load() &&
+            !gallery.Workers().m_bThumbsChanged.load())
+          break;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    };
+    settle();
+    const long before = ResidentKilobytes();
+    const int n = gallery.Images().GetCount();
+    const int rows = (n + 2) / 3;
+    for (int offset = 0; offset < rows * 132; offset += 800) {
+      gallery.OnVScroll(SB_THUMBTRACK, static_cast<UINT>(offset / gallery.m_nScrollUnit), nullptr);
+      settle();
+    }
+    int holding = 0;
+    for (int i = 0; i < n; ++i) {
+      const CImageEntry* e = gallery.Images().GetAt(i);
+      holding += e->m_pTile || e->m_pThumb;
+    }
+    held += holding;
+    grown += (ResidentKilobytes() - before) / 1024.0;
+    perPicture += (ResidentKilobytes() - before) / static_cast<double>(n);
+    gallery.DestroyWindow();
+    parent.DestroyWindow();
+  }
+  state.counters["entries_holding_pictures"] = benchmark::Counter(held, benchmark::Counter::kAvgIterations);
+  state.counters["grown_MB"] = benchmark::Counter(grown, benchmark::Counter::kAvgIterations);
+  state.counters["grown_KB_per_picture"] = benchmark::Counter(perPicture, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_GalleryScrollThrough3000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

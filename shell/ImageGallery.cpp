@@ -73,6 +73,7 @@ void CImageGallery::StartSearch(const CString& folder, const CString& filter, BO
       cell->Reset();
     }
     m_nShownCount = 0;
+    ForgetCache();
     m_workers.BeginSearch(m_strFolder, m_strFilter, m_bSubfolders);
     SetTimer(kTimerSearch, 100);
   });
@@ -143,6 +144,7 @@ void CImageGallery::OnSize(UINT, int, int) {
     const int first = std::max(0, m_nScrollPos / H * columns);
     const int last = std::min(((client.Height() + m_nScrollPos) / H + 1) * columns + 6, n - 1);
     m_workers.SetShownRange(first, last);
+    TrimCache(first, last);
     if (columns == m_nLastColumns && first == m_nFirstShown && last == m_nLastShown &&
         m_nScrollPos == m_nLastScrollPos && n > 1)
       return;
@@ -180,6 +182,43 @@ void CImageGallery::OnSize(UINT, int, int) {
       m_cells[static_cast<size_t>(k)]->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     StartThumbnails();
   });
+}
+
+void CImageGallery::TrimCache(int first, int last) {
+  // The worker renders the shown range and the next two.
+  const int n = Images().GetCount();
+  for (int i = std::max(first, 0); i <= last + 2 && i < n; ++i) {
+    CImageEntry* entry = Images().GetAt(i);
+    if (entry && !entry->m_bCached) {
+      entry->m_bCached = 1;
+      m_cached.push_back(i);
+    }
+  }
+  const int margin = std::max(kCacheMargin, last - first + 1);
+  const int low = first - margin, high = last + 2 + margin;
+  // Without a running worker nothing can still be in the making.
+  const bool idle = !m_workers.m_bThumbsRunning.load();
+  std::vector<int> kept;
+  kept.reserve(m_cached.size());
+  for (int i : m_cached) {
+    CImageEntry* entry = Images().GetAt(i);
+    if (!entry) continue;
+    if (i >= low && i <= high) {
+      kept.push_back(i);
+      continue;
+    }
+    if (entry->Evict() || idle)
+      entry->m_bCached = 0;
+    else
+      kept.push_back(i);
+  }
+  m_cached.swap(kept);
+}
+
+void CImageGallery::ForgetCache() {
+  for (int i : m_cached)
+    if (CImageEntry* entry = Images().GetAt(i)) entry->m_bCached = 0;
+  m_cached.clear();
 }
 
 void CImageGallery::SetScrollOffset(int offset) {
@@ -276,6 +315,7 @@ void CImageGallery::OnDestroy() {
     KillTimer(kTimerRepaint);
     // Both workers end soon after their stop requests.
     m_workers.StopAndWait();
+    m_cached.clear();
     Images().Clear();
   });
   CButton::OnDestroy();

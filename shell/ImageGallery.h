@@ -29,6 +29,9 @@ class CImageGallery : public CButton {
   static constexpr UINT_PTR kTimerRepaint = 1073;
   // Posted by the workers when there is something new to show.
   static constexpr UINT kMsgProgress = WM_APP + 115;
+  // Entries out of sight keep their tiles and thumbnails while they lie
+  // within this many entries of the shown range (at least a screen).
+  static constexpr int kCacheMargin = 24;
 
   CImageGallery();
   ~CImageGallery() override;
@@ -57,6 +60,8 @@ class CImageGallery : public CButton {
   bool IsSearching() const { return m_workers.m_bSearching.load(); }
   // A search request waits for the running workers to end.
   bool IsRestartPending() const { return m_bRestartPending; }
+  // The entries that may hold a tile or a thumbnail.
+  const std::vector<int>& CachedEntries() const { return m_cached; }
 
   int m_nLastColumns = -1;
   CString m_strFolder;
@@ -76,9 +81,14 @@ class CImageGallery : public CButton {
   void SetScrollOffset(int offset);
   void ShowWorkerFailure();
   void FreeCells();
+  // Notes the entries first..last (shown, or rendered for the view) and
+  // lets go of the pictures of those too far from them.
+  void TrimCache(int first, int last);
+  void ForgetCache();
 
   CGalleryWorkers m_workers;
   CImageGalleryHost* m_pHost = nullptr;
   CThumbnailLabel* m_pLabel = nullptr;
   bool m_bRestartPending = false;
+  std::vector<int> m_cached;
 };

@@ -7,6 +7,25 @@
 #include "platform/image/Thumbnail.h"
 #include "shell/Tavrel6App.h"
 
+bool CImageEntry::Evict() {
+  m_pTile.reset();
+  signed char state = m_nState.load(std::memory_order_acquire);
+  // A placeholder goes back to new, so that it is drawn again; the worker
+  // may publish its picture meanwhile, which the exchange then sees.
+  if (state == kEntryPlaceholder && m_nState.compare_exchange_strong(state, kEntryNew, std::memory_order_acq_rel))
+    return false;
+  if (state < kEntryReady) return false;
+  // Ready or drawn: the worker keeps off the entry; drawn holds it there
+  // while its picture goes.
+  if (state == kEntryReady && !m_nState.compare_exchange_strong(state, kEntryDrawn, std::memory_order_acq_rel))
+    return false;
+  m_pThumb.reset();
+  m_bFailed = 0;
+  m_nPicWidth = m_nPicHeight = 0;
+  m_nState.store(kEntryNew, std::memory_order_release);
+  return true;
+}
+
 int CImageTable::GetCount() const {
   std::lock_guard<std::mutex> lock(m_lock);
   return static_cast<int>(m_entries.size());
@@ -195,6 +214,7 @@ void TransparencyToAlpha(CxImage& pic) {
 }  // namespace
 
 void CGalleryWorkers::RenderEntry(CImageEntry& entry) {
+  entry.m_bFailed = 0;
   if (entry.IsNoBackground()) {
     auto white = std::make_unique<CxImage>();
     white->Create(kThumbSide, kThumbSide, 24);

@@ -41,8 +41,15 @@ struct CImageEntry {
 
   std::atomic<signed char> m_nState{kEntryNew};
 
-  // Main thread only: the tile's cached cell.
+  // Main thread only: the tile's cached cell, and whether the gallery
+  // counts the entry among those holding pictures.
   std::unique_ptr<CBitmap> m_pTile;
+  BYTE m_bCached = 0;
+
+  // Main thread: lets go of the tile and the thumbnail so that the entry is
+  // made again when it comes back into sight. False while the thumbnail
+  // worker may still be making it (state 0 or 1: only the tile goes).
+  bool Evict();
 
   bool IsNoBackground() const { return m_strPath == "-2"; }
 };

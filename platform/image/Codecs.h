@@ -96,7 +96,14 @@ void DecodeIco(CxImage& img, const BYTE* data, size_t size);
 void EncodeIco(const CxImage& img, std::vector<BYTE>& out);
 void DecodePcx(CxImage& img, const BYTE* data, size_t size);
 void EncodePcx(const CxImage& img, std::vector<BYTE>& out);
-void DecodeJpeg(CxImage& img, const BYTE* data, size_t size);
+// With a scale, the picture decodes at libjpeg's reduced size (1/2, 1/4 or
+// 1/8: the smallest whose longer side keeps minLongSide, see
+// ThumbnailScaleDenominator), and the scale gets the picture's own size.
+struct JpegScale {
+  long minLongSide = 0;
+  long fullWidth = 0, fullHeight = 0;
+};
+void DecodeJpeg(CxImage& img, const BYTE* data, size_t size, JpegScale* scale = nullptr);
 void EncodeJpeg(const CxImage& img, std::vector<BYTE>& out);
 void DecodePng(CxImage& img, const BYTE* data, size_t size);
 void EncodePng(const CxImage& img, std::vector<BYTE>& out);

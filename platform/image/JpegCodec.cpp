@@ -11,6 +11,7 @@
 #include <jerror.h>
 
 #include "platform/image/Codecs.h"
+#include "platform/image/Thumbnail.h"
 
 namespace ximage {
 namespace {
@@ -56,7 +57,7 @@ struct DecodeState {
 
 }  // namespace
 
-void DecodeJpeg(CxImage& img, const BYTE* data, size_t size) {
+void DecodeJpeg(CxImage& img, const BYTE* data, size_t size, JpegScale* scale) {
   auto state = std::make_unique<DecodeState>();
   DecodeState* s = state.get();
   s->cinfo.err = jpeg_std_error(&s->err.pub);
@@ -82,9 +83,19 @@ void DecodeJpeg(CxImage& img, const BYTE* data, size_t size) {
   const bool grey = s->cinfo.jpeg_color_space == JCS_GRAYSCALE;
   const bool cmyk = s->cinfo.jpeg_color_space == JCS_CMYK || s->cinfo.jpeg_color_space == JCS_YCCK;
   s->cinfo.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  if (scale && scale->minLongSide > 0) {
+    // The library scales while it decodes: a photograph never needs its
+    // whole size in memory.
+    scale->fullWidth = w;
+    scale->fullHeight = h;
+    s->cinfo.scale_num = 1;
+    s->cinfo.scale_denom = static_cast<unsigned>(ThumbnailScaleDenominator(w, h, scale->minLongSide));
+    s->cinfo.dct_method = JDCT_IFAST;
+  }
   s->cinfo.mem->max_memory_to_use = 1L << 30;
   jpeg_start_decompress(&s->cinfo);
-  if (!CreateForDecoding(img, static_cast<DWORD>(w), static_cast<DWORD>(h), grey ? 8 : 24, CXIMAGE_FORMAT_JPG)) {
+  const long ow = s->cinfo.output_width, oh = s->cinfo.output_height;
+  if (!CreateForDecoding(img, static_cast<DWORD>(ow), static_cast<DWORD>(oh), grey ? 8 : 24, CXIMAGE_FORMAT_JPG)) {
     jpeg_destroy_decompress(&s->cinfo);
     Fail("not enough memory");
   }
@@ -98,17 +109,17 @@ void DecodeJpeg(CxImage& img, const BYTE* data, size_t size) {
       img.SetYDPI(static_cast<long>(s->cinfo.Y_density * 2.54 + 0.5));
     }
   }
-  s->row.resize(static_cast<size_t>(w) * s->cinfo.output_components);
+  s->row.resize(static_cast<size_t>(ow) * s->cinfo.output_components);
   while (s->cinfo.output_scanline < s->cinfo.output_height) {
     const DWORD y = s->cinfo.output_scanline;
-    BYTE* dst = img.GetBits(static_cast<DWORD>(h) - 1 - y);
+    BYTE* dst = img.GetBits(static_cast<DWORD>(oh) - 1 - y);
     JSAMPROW rows[1] = {cmyk ? s->row.data() : dst};
     if (jpeg_read_scanlines(&s->cinfo, rows, 1) != 1 || s->err.truncated) break;
     if (cmyk) {
       // Files from page layout programs store the inks inverted.
       const bool inverted = s->cinfo.saw_Adobe_marker;
       const BYTE* p = s->row.data();
-      for (long x = 0; x < w; ++x, p += 4) {
+      for (long x = 0; x < ow; ++x, p += 4) {
         int c = p[0], m = p[1], yy = p[2], k = p[3];
         if (!inverted) c = 255 - c, m = 255 - m, yy = 255 - yy, k = 255 - k;
         dst[3 * x + 2] = static_cast<BYTE>(c * k / 255);

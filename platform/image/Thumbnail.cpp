@@ -1,20 +1,12 @@
 #include "platform/image/Thumbnail.h"
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
-#include <cstring>
-#include <memory>
-#include <vector>
-
 #include <cerrno>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <jpeglib.h>
-#include <jerror.h>
 
 #include "platform/image/Codecs.h"
 
@@ -55,105 +47,6 @@ bool ReadFileBytes(const char* path, std::vector<BYTE>& bytes, CxImage& out) {
   return true;
 }
 
-struct ErrorManager {
-  jpeg_error_mgr pub;
-  jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-  bool truncated;
-};
-
-void OnError(j_common_ptr cinfo) {
-  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-  (*cinfo->err->format_message)(cinfo, err->message);
-  longjmp(err->jump, 1);
-}
-
-void OnMessage(j_common_ptr cinfo, int level) {
-  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<ErrorManager*>(cinfo->err)->truncated = true;
-}
-
-void OnProgress(j_common_ptr cinfo) {
-  if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > 500) {
-    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    std::snprintf(err->message, sizeof err->message, "too many scans");
-    longjmp(err->jump, 1);
-  }
-}
-
-struct DecodeState {
-  jpeg_decompress_struct cinfo;
-  ErrorManager err;
-  jpeg_progress_mgr progress;
-  std::vector<BYTE> row;
-};
-
-// The reduced decode; throws CodecError like the kit's decoders.
-void DecodeJpegReduced(CxImage& img, const BYTE* data, size_t size, long minLongSide, long& fullW, long& fullH) {
-  auto state = std::make_unique<DecodeState>();
-  DecodeState* s = state.get();
-  s->cinfo.err = jpeg_std_error(&s->err.pub);
-  s->err.pub.error_exit = OnError;
-  s->err.pub.emit_message = OnMessage;
-  s->err.message[0] = 0;
-  s->err.truncated = false;
-  if (setjmp(s->err.jump)) {
-    jpeg_destroy_decompress(&s->cinfo);
-    img.Destroy();
-    Fail(s->err.message[0] ? s->err.message : "bad JPEG data");
-  }
-  jpeg_create_decompress(&s->cinfo);
-  s->progress.progress_monitor = OnProgress;
-  s->cinfo.progress = &s->progress;
-  jpeg_mem_src(&s->cinfo, data, static_cast<unsigned long>(size));
-  jpeg_read_header(&s->cinfo, TRUE);
-  const long w = s->cinfo.image_width, h = s->cinfo.image_height;
-  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || static_cast<long long>(w) * h > kMaxDecodePixels) {
-    jpeg_destroy_decompress(&s->cinfo);
-    Fail("image too large");
-  }
-  fullW = w;
-  fullH = h;
-  const bool grey = s->cinfo.jpeg_color_space == JCS_GRAYSCALE;
-  const bool cmyk = s->cinfo.jpeg_color_space == JCS_CMYK || s->cinfo.jpeg_color_space == JCS_YCCK;
-  s->cinfo.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
-  s->cinfo.scale_num = 1;
-  s->cinfo.scale_denom = static_cast<unsigned>(ThumbnailScaleDenominator(w, h, minLongSide));
-  s->cinfo.dct_method = JDCT_IFAST;
-  s->cinfo.mem->max_memory_to_use = 1L << 30;
-  jpeg_start_decompress(&s->cinfo);
-  const long ow = s->cinfo.output_width, oh = s->cinfo.output_height;
-  if (!CreateForDecoding(img, static_cast<DWORD>(ow), static_cast<DWORD>(oh), grey ? 8 : 24, CXIMAGE_FORMAT_JPG)) {
-    jpeg_destroy_decompress(&s->cinfo);
-    Fail("not enough memory");
-  }
-  if (grey) img.SetGrayPalette();
-  s->row.resize(static_cast<size_t>(ow) * s->cinfo.output_components);
-  while (s->cinfo.output_scanline < s->cinfo.output_height) {
-    const DWORD y = s->cinfo.output_scanline;
-    BYTE* dst = img.GetBits(static_cast<DWORD>(oh) - 1 - y);
-    JSAMPROW rows[1] = {cmyk ? s->row.data() : dst};
-    if (jpeg_read_scanlines(&s->cinfo, rows, 1) != 1 || s->err.truncated) break;
-    if (cmyk) {
-      const bool inverted = s->cinfo.saw_Adobe_marker;
-      const BYTE* p = s->row.data();
-      for (long x = 0; x < ow; ++x, p += 4) {
-        int c = p[0], m = p[1], yy = p[2], k = p[3];
-        if (!inverted) c = 255 - c, m = 255 - m, yy = 255 - yy, k = 255 - k;
-        dst[3 * x + 2] = static_cast<BYTE>(c * k / 255);
-        dst[3 * x + 1] = static_cast<BYTE>(m * k / 255);
-        dst[3 * x] = static_cast<BYTE>(yy * k / 255);
-      }
-    }
-  }
-  if (s->err.truncated || s->cinfo.output_scanline < s->cinfo.output_height) {
-    jpeg_destroy_decompress(&s->cinfo);
-    img.Destroy();
-    Fail("truncated JPEG data");
-  }
-  jpeg_finish_decompress(&s->cinfo);
-  jpeg_destroy_decompress(&s->cinfo);
-}
-
 }  // namespace
 
 int ThumbnailScaleDenominator(long width, long height, long minLongSide) {
@@ -178,7 +71,11 @@ bool LoadForThumbnail(const char* path, DWORD imagetype, long minLongSide, CxIma
   if (Sniff(bytes.data(), bytes.size()) == CXIMAGE_FORMAT_JPG) {
     CxImage fresh;
     try {
-      DecodeJpegReduced(fresh, bytes.data(), bytes.size(), minLongSide, fullWidth, fullHeight);
+      JpegScale scale;
+      scale.minLongSide = minLongSide;
+      DecodeJpeg(fresh, bytes.data(), bytes.size(), &scale);
+      fullWidth = scale.fullWidth;
+      fullHeight = scale.fullHeight;
     } catch (const CodecError& e) {
       out.Destroy();
       out.SetLastError(e.what());

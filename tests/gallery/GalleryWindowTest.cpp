@@ -156,6 +156,56 @@ TEST_F(GalleryWindow, ASearchShowsItsPicturesWithTheSpecialEntrySpanningTheRow) 
     }
 }
 
+TEST_F(GalleryWindow, ScrollingThroughALargeFolderKeepsOnlyTheTilesNearTheView) {
+  // Links to one picture: 600 entries, 200 rows of three.
+  fs::copy_file(ImageFixture("quad.png"), m_dir.Path() / "source.bin");
+  for (int i = 0; i < 600; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "p%03d.png", i);
+    fs::create_hard_link(m_dir.Path() / "source.bin", m_dir.Path() / name);
+  }
+  m_gallery.MoveWindow(0, 0, 344, 500);
+  m_gallery.StartSearch(m_dir.Str().c_str(), "*.png", FALSE);
+  ASSERT_TRUE(Settle());
+  const int n = m_gallery.Images().GetCount();
+  ASSERT_EQ(n, 601);
+  auto holding = [&] {
+    int pictures = 0;
+    for (int i = 0; i < n; ++i) {
+      const CImageEntry* e = m_gallery.Images().GetAt(i);
+      if (e->m_pTile || (e->m_nState.load() == kEntryReady && e->m_pThumb)) ++pictures;
+    }
+    return pictures;
+  };
+  // A screen shows 4 rows and a part; the cache holds the screen and about
+  // a screen's worth on either side, wherever the view is.
+  const int bound = (m_gallery.m_nLastShown - m_gallery.m_nFirstShown + 3) + 2 * 2 * CImageGallery::kCacheMargin;
+  int most = 0;
+  for (int offset = 0; offset < 200 * 132; offset += 400) {
+    m_gallery.OnVScroll(SB_THUMBTRACK, static_cast<UINT>(offset / m_gallery.m_nScrollUnit), nullptr);
+    ASSERT_TRUE(Settle());
+    most = std::max(most, holding());
+    EXPECT_LE(static_cast<int>(m_gallery.CachedEntries().size()), bound) << offset;
+  }
+  EXPECT_GT(most, 0);
+  EXPECT_LE(most, bound);
+  // The first entries let go of their pictures; back at the top they are
+  // made and drawn again.
+  EXPECT_EQ(m_gallery.Images().GetAt(0)->m_pTile, nullptr);
+  EXPECT_EQ(m_gallery.Images().GetAt(0)->m_nState.load(), kEntryNew);
+  m_gallery.OnVScroll(SB_THUMBTRACK, 0, nullptr);
+  ASSERT_TRUE(Settle());
+  for (CImageThumb* cell : Shown()) {
+    CRect r;
+    cell->GetWindowRect(&r);
+    m_gallery.ScreenToClient(&r);
+    if (r.top >= 500) continue;
+    const CImageEntry* e = m_gallery.Images().GetAt(cell->m_nIndex);
+    EXPECT_EQ(e->m_nState.load(), kEntryDrawn) << cell->m_nIndex;
+    EXPECT_NE(e->m_pTile, nullptr);
+  }
+}
+
 TEST_F(GalleryWindow, AnEmptyFolderShowsOnlyTheSpecialEntry) {
   m_gallery.StartSearch(m_dir.Str().c_str(), "*.png", FALSE);
   ASSERT_TRUE(Settle());
