@@ -7,14 +7,7 @@
 #include "platform/system/MessageBox.h"
 #include "shell/Tavrel6App.h"
 
-CImageGallery::CImageGallery() {
-  MapMessage(kMsgProgress, [this](WPARAM, LPARAM) -> LRESULT {
-    m_workers.ProgressSeen();
-    OnTimer(kTimerSearch);
-    OnTimer(kTimerRepaint);
-    return 0;
-  });
-}
+CImageGallery::CImageGallery() = default;
 
 CImageGallery::~CImageGallery() {
   if (m_hWnd) DestroyWindow();
@@ -25,10 +18,7 @@ CImageGallery::~CImageGallery() {
 BOOL CImageGallery::CreateGallery(CWnd* parent, CImageGalleryHost* host, CThumbnailLabel* label) {
   m_pHost = host;
   m_pLabel = label;
-  if (!Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 0, 0), parent, 0)) return FALSE;
-  const HWND self = m_hWnd;
-  m_workers.m_onProgress = [self] { CWnd::PostMessage(self, kMsgProgress, 0, 0); };
-  return TRUE;
+  return Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 0, 0), parent, 0);
 }
 
 void CImageGallery::FreeCells() {
@@ -76,12 +66,16 @@ void CImageGallery::StartSearch(const CString& folder, const CString& filter, BO
     ForgetCache();
     m_workers.BeginSearch(m_strFolder, m_strFilter, m_bSubfolders);
     SetTimer(kTimerSearch, 100);
+    SetTimer(kTimerProgress, kProgressPoll);
   });
 }
 
 void CImageGallery::StartThumbnails() {
   RunGuarded(469, [&] {
-    if (m_workers.StartThumbnails()) SetTimer(kTimerRepaint, 200);
+    if (m_workers.StartThumbnails()) {
+      SetTimer(kTimerRepaint, 200);
+      SetTimer(kTimerProgress, kProgressPoll);
+    }
   });
 }
 
@@ -267,7 +261,15 @@ void CImageGallery::ShowWorkerFailure() {
 void CImageGallery::OnTimer(UINT_PTR id) {
   RunGuarded(463, [&] {
     ShowWorkerFailure();
-    if (id == kTimerSearch) {
+    if (id == kTimerProgress) {
+      const bool busy = m_workers.IsBusy();
+      if (m_workers.TakeProgress()) {
+        OnTimer(kTimerSearch);
+        OnTimer(kTimerRepaint);
+      } else if (!busy) {
+        KillTimer(kTimerProgress);
+      }
+    } else if (id == kTimerSearch) {
       const int n = Images().GetCount();
       if (n > m_nShownCount) {
         OnSize(0, 0, 0);
@@ -313,6 +315,7 @@ void CImageGallery::OnDestroy() {
     KillTimer(kTimerSearch);
     KillTimer(kTimerRestart);
     KillTimer(kTimerRepaint);
+    KillTimer(kTimerProgress);
     // Both workers end soon after their stop requests.
     m_workers.StopAndWait();
     m_cached.clear();

@@ -27,8 +27,10 @@ class CImageGallery : public CButton {
   static constexpr UINT_PTR kTimerSearch = 1094;
   static constexpr UINT_PTR kTimerRestart = 1098;
   static constexpr UINT_PTR kTimerRepaint = 1073;
-  // Posted by the workers when there is something new to show.
-  static constexpr UINT kMsgProgress = WM_APP + 115;
+  // Polls the workers' progress while they run, so that what they made
+  // shows without waiting for the slower timers.
+  static constexpr UINT_PTR kTimerProgress = 1190;
+  static constexpr UINT kProgressPoll = 15;
   // Entries out of sight keep their tiles and thumbnails while they lie
   // within this many entries of the shown range (at least a screen).
   static constexpr int kCacheMargin = 24;

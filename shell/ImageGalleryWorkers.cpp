@@ -141,10 +141,6 @@ void CGalleryWorkers::SearchThread(CString folder, CString patterns, BOOL subfol
   NotifyProgress();
 }
 
-void CGalleryWorkers::NotifyProgress() {
-  if (m_onProgress && !m_bProgressPosted.exchange(true)) m_onProgress();
-}
-
 int CGalleryWorkers::RenderThreads() {
   const unsigned n = std::thread::hardware_concurrency();
   return n <= 2 ? 1 : static_cast<int>(std::min(4u, n - 1));

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -115,12 +114,9 @@ class CGalleryWorkers {
   std::atomic<int> m_nFailure{0};
   std::atomic<int> m_nFailureStep{-1};
 
-  // Called on a worker's thread when the table grew or thumbnails are
-  // ready, at most once until ProgressSeen(): the gallery posts itself a
-  // message so that it need not wait for its next timer tick. Set it only
-  // while no worker runs.
-  std::function<void()> m_onProgress;
-  void ProgressSeen() { m_bProgressPosted.store(false); }
+  // Set by the workers when the table grew or thumbnails are ready; the
+  // gallery's quick poll takes it (nothing is posted across threads).
+  bool TakeProgress() { return m_bProgress.exchange(false); }
   // Threads that render thumbnails side by side (1 to 4).
   static int RenderThreads();
 
@@ -130,8 +126,8 @@ class CGalleryWorkers {
   // Renders the entries first..last+2 not ready yet with the render
   // threads; false when the shown range changed meanwhile.
   bool RenderRange(int first, int last);
-  void NotifyProgress();
-  std::atomic<bool> m_bProgressPosted{false};
+  void NotifyProgress() { m_bProgress.store(true); }
+  std::atomic<bool> m_bProgress{false};
   void JoinEnded();
 
   std::thread m_search;
