@@ -108,8 +108,9 @@ clip -o -t TARGETS | grep -qx application/x-vinacle-vinacle300 || fail "the item
 expect_paste paste-object "steps=1" "kind=Text" "text=Two instances|second line" "linked=0" "undone=absent"
 
 # The program itself, as the second running copy: an item the peer copied
-# pasted through Edit > Paste Object, a PNG pasted with Ctrl+V, each saved
-# with Ctrl+S and read back; the picture copied back out with Ctrl+C.
+# pasted through Edit > Paste Object and some of its text copied out with
+# Ctrl+C; a PNG pasted with Ctrl+V and copied back out. Each paste is saved
+# with Ctrl+S and read back.
 copying_peer copy-object "From another copy"
 "$build/vinacle" "$design" >"$tmp/log" 2>&1 &
 vpid=$!
@@ -154,6 +155,11 @@ xdotool windowfocus --sync "$main"
 xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) click 1
 xdotool key --delay 150 alt+e Return
 save_and_expect "Text|Text 1(1)|Front Cover|2000x593|From another copy"
+# The pasted text is selected: Home and four Shift+Right select "From",
+# which Ctrl+C gives to other programs as text.
+xdotool key Home shift+Right shift+Right shift+Right shift+Right ctrl+c
+wait_target UTF8_STRING
+[[ "$(clip -o -t UTF8_STRING)" == "From" ]] || fail "the program's text out: \"$(clip -o -t UTF8_STRING)\""
 offer image/png "$tmp/wide.png"
 xdotool mousemove $((bx - bw / 2)) $((by + bh / 2)) click 1
 xdotool key ctrl+v
