@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,13 +43,20 @@ struct Opened {
   }
 };
 
-TEST(DefaultDesigns, DiscTrackListsLandBelowTheHoleLineByLine) {
+// Runs the check on each of the four default designs, opened.
+void ForEachDefaultDesign(const std::function<void(Opened&)>& check) {
   const std::string folder = BuiltDesignFolder();
   // Only a build of the program makes them (not a build of this test alone).
   if (!FileExists((folder + "/Default1.vnl").c_str())) GTEST_SKIP() << "no default designs in " << folder;
   for (const char* name : {"Default1.vnl", "Default2.vnl", "Default1_dvd.vnl", "Default2_dvd.vnl"}) {
     SCOPED_TRACE(name);
     Opened d(folder + "/" + name);
+    check(d);
+  }
+}
+
+TEST(DefaultDesigns, DiscTrackListsLandBelowTheHoleLineByLine) {
+  ForEachDefaultDesign([](Opened& d) {
     int lists = 0;
     for (INT_PTR k = 0; k < d.view.m_items.GetSize(); ++k) {
       CRichChild* item = d.view.GetItem(k);
@@ -87,7 +95,7 @@ TEST(DefaultDesigns, DiscTrackListsLandBelowTheHoleLineByLine) {
       EXPECT_GE(static_cast<LOGFONT*>(item->m_arFonts[0])->lfHeight, 60);
     }
     EXPECT_GE(lists, 1);
-  }
+  });
 }
 
 }  // namespace
@@ -95,14 +103,10 @@ TEST(DefaultDesigns, DiscTrackListsLandBelowTheHoleLineByLine) {
 // A click finds an item by its name: two items of one name would select the
 // first of them, whatever part was clicked.
 TEST(DefaultDesigns, ItemNamesAreUnique) {
-  const std::string folder = BuiltDesignFolder();
-  if (!FileExists((folder + "/Default1.vnl").c_str())) GTEST_SKIP() << "no default designs in " << folder;
-  for (const char* name : {"Default1.vnl", "Default2.vnl", "Default1_dvd.vnl", "Default2_dvd.vnl"}) {
-    SCOPED_TRACE(name);
-    Opened d(folder + "/" + name);
+  ForEachDefaultDesign([](Opened& d) {
     for (INT_PTR k = 0; k < d.view.m_items.GetSize(); ++k) {
       CRichChild* item = d.view.GetItem(k);
       EXPECT_EQ(d.view.FindItem(item->m_strName), item) << item->m_strName.str();
     }
-  }
+  });
 }
