@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The clipboard in a real X server, with xclip as the other program: text
 # copied out is UTF-8 plain text; plain text pasted in goes into a text
-# item; a PNG pasted in becomes an image item and a picture copied out is
-# a PNG for others; items copied in one running copy paste into a second
-# (the program's own format). The program's side is tests/clipboard_peer
-# (the view's Edit commands) and, last, the program itself.
+# item; a PNG or a BMP pasted in becomes an image item and a picture copied
+# out is a PNG for others; items copied in one running copy paste into a
+# second (the program's own format). The program's side is
+# tests/clipboard_peer (the view's Edit commands) and, last, the program.
 #   scripts/test-clipboard.sh [BUILD_DIR]
 set -euo pipefail
 build=$(cd "${1:-build/release}" && pwd)
@@ -93,6 +93,11 @@ expect_paste paste-text "steps=1" "text=Grüße and|more|end ?" "undone=Text"
 convert -size 60x30 "xc:rgb(200,30,40)" "$tmp/wide.png"
 offer image/png "$tmp/wide.png"
 expect_paste paste-object "steps=1" "kind=Image" "size=1000x500" "picture=60x30" "centre=200,30,40" "undone=absent"
+
+# A BMP in, as programs that speak in device-independent bitmaps offer it.
+convert -size 30x60 "xc:rgb(0,200,100)" "BMP3:$tmp/tall.bmp"
+offer image/bmp "$tmp/tall.bmp"
+expect_paste paste-object "steps=1" "kind=Image" "size=500x1000" "picture=30x60" "centre=0,200,100"
 
 # A picture out: other programs read it as a PNG.
 convert -size 40x80 "xc:rgb(10,120,250)" "$tmp/tall.png"
