@@ -12,6 +12,9 @@
 
 namespace {
 const char* const kFields[5] = {"Artist", "Title", "Year", "Time", "Genre"};
+// The panel's edge below its track buttons, so that they do not end at the
+// edge of the window.
+constexpr int kBottomEdge = 4;
 }
 
 CTextEditorBar::CTextEditorBar() = default;
@@ -115,12 +118,14 @@ void CTextEditorBar::LoadField(const CString& fieldName) {
       for (int i = 0; i < 5; ++i)
         if (FieldEdit(i)->m_strItem == name) {
           if (FieldEdit(i)->GetWindowText() != shown) FieldEdit(i)->SetWindowText(shown);
+          m_strShown[i] = text;
           FitFieldHeight(FieldEdit(i), shown);
         }
       return;
     }
     if (name != m_wndTrackList.m_edit.m_strItem) return;
     step = 8;
+    m_strShown[5] = text;
     m_wndTrackList.SetRows(tracktext::Rows(text));
     step = 12;
     const int n = tracktext::CountTracks(text);
@@ -150,7 +155,10 @@ void CTextEditorBar::SetItem(const CString& itemName) {
       // Items of no disc keep the disc shown.
       if (suffix.IsEmpty()) suffix = m_strDiscSuffix.IsEmpty() ? CString(" - Disc 1") : m_strDiscSuffix;
     }
-    if (suffix == m_strDiscSuffix) return;
+    if (suffix == m_strDiscSuffix) {
+      RefreshStaleFields();
+      return;
+    }
     m_strDiscSuffix = suffix;
     CRect r;
     m_comboTracks.GetWindowRect(&r);
@@ -163,11 +171,22 @@ void CTextEditorBar::SetItem(const CString& itemName) {
     LoadField(m_wndTrackList.m_edit.m_strItem);
     CBackgroundStatic* caps[5] = {&m_capArtist, &m_capTitle, &m_capYear, &m_capTime, &m_capGenre};
     for (int i = 0; i < 5; ++i) caps[i]->SetWindowText(FieldEdit(i)->m_strItem);
+    // One disc: the time caption reads as at creation, whatever was shown before.
+    if (suffix.IsEmpty()) m_capTime.SetWindowText("Total Time");
     m_capTracks.SetWindowText("Tracks" + suffix);
     m_capTrackList.SetWindowText(m_wndTrackList.m_edit.m_strItem);
     SetWindowText("Text Editor" + suffix);
     Layout(CRect());
   });
+}
+
+void CTextEditorBar::RefreshStaleFields() {
+  CTavrel6View* view = TextEditorView();
+  if (!view || !m_bCreated) return;
+  for (int i = 0; i < 5; ++i)
+    if (view->GetFieldText(FieldEdit(i)->m_strItem) != m_strShown[i]) LoadField(FieldEdit(i)->m_strItem);
+  const CString& grid = m_wndTrackList.m_edit.m_strItem;
+  if (view->GetFieldText(grid) != m_strShown[5]) LoadField(grid);
 }
 
 void CTextEditorBar::Layout(const CRect&) {
@@ -190,13 +209,14 @@ void CTextEditorBar::Layout(const CRect&) {
     m_comboTracks.MoveWindow(1, y, combo.Width(), combo.Height(), TRUE);
     m_capTracks.MoveWindow(2, y - m_nLineHeight, 170, m_nLineHeight, TRUE);
     y += combo.Height() + 19;
-    const int gridHeight = std::max(35, c.Height() - y - 32);
+    const int bottom = c.Height() - kBottomEdge;
+    const int gridHeight = std::max(35, bottom - y - 32);
     m_wndTrackList.MoveWindow(1, y, w - 1, gridHeight, TRUE);
     m_capTrackList.MoveWindow(2, y - m_nLineHeight, 170, m_nLineHeight, TRUE);
     CRect grid;
     m_wndTrackList.GetClientRect(&grid);
     m_wndTrackList.FitColumns(grid.Width());
-    int by = c.Height() - 31;
+    int by = bottom - 31;
     if (by < y + gridHeight + 1) by = y + gridHeight;
     m_btnMoveUp.MoveWindow(1, by, 43, 31, TRUE);
     m_btnMoveDown.MoveWindow(45, by, 43, 31, TRUE);

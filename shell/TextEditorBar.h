@@ -35,6 +35,9 @@ class CTextEditorBar : public CSizingControlBarCF {
   void LoadField(const CString& name);
   void FitFieldHeight(CItemEdit* edit, const CString& text);
   void SetItem(const CString& name);
+  // Reloads the fields whose text in the design is no longer what the
+  // panel last showed (a design read or made while the panel looked on).
+  void RefreshStaleFields();
   void OnTrackButton(int kind);
   void EnableTrackButtons(BOOL enable);
   BOOL IsPointerOnTrackButtons() const;
@@ -56,5 +59,6 @@ class CTextEditorBar : public CSizingControlBarCF {
 
  private:
   int ClientTop() const;
+  CString m_strShown[6];  // the field texts last loaded: the five edits, the grid
   BOOL m_bCreated = FALSE;
 };

@@ -346,4 +346,49 @@ TEST_F(BarsTest, TheGridEditsACellAndMovesItAmongTheTracks) {
   EXPECT_EQ(tracktext::CountTracks(View().GetFieldText("Track List")), 1);
 }
 
+// Fields written without asking the panel (a design made or read, as File
+// New and Open do) reach it at the next refresh for the selection.
+TEST_F(BarsTest, TheTextEditorShowsTheFieldsOfADesignMadeWhileItLookedOn) {
+  CTextEditorBar& panel = m_frame->m_wndTextEditorBar;
+  panel.SetItem("Artist(1)");
+  View().SetFieldText("Artist", "Nova\x08", FALSE);
+  View().SetFieldText("Year", "\x08", FALSE);
+  View().SetFieldText("Track List", "1. \x08One\x08 1:00\x08" "2. \x08Two\x08 2:00\x08" "3. \x08Three\x08 3:00\x08",
+                      FALSE);
+  panel.SetItem("Artist(1)");  // what the properties bar does for the selection
+  EXPECT_EQ(panel.m_editArtist.GetWindowText(), "Nova");
+  EXPECT_EQ(panel.m_editYear.GetWindowText(), "");
+  ASSERT_EQ(panel.m_wndTrackList.GetRowCount(), 3);
+  EXPECT_EQ(panel.m_comboTracks.GetCurSel(), 2);
+  EXPECT_EQ(panel.m_wndTrackList.m_rows[2].cells[1], "Three");
+}
+
+// Captions follow the disc shown; with one disc the time field reads
+// "Total Time" also after a two-disc design; the track buttons end above
+// the panel's bottom edge.
+TEST_F(BarsTest, TheTextEditorCaptionsFollowTheDiscAndItsButtonsStayInside) {
+  CTextEditorBar& panel = m_frame->m_wndTextEditorBar;
+  View().m_strDiscMode = "Double";
+  panel.SetItem("Title - Disc 2");
+  EXPECT_EQ(panel.m_capTime.GetWindowText(), "Time - Disc 2");
+  EXPECT_EQ(panel.m_capTracks.GetWindowText(), "Tracks - Disc 2");
+  EXPECT_EQ(panel.GetWindowText(), "Text Editor - Disc 2");
+  View().m_strDiscMode = "Single";
+  panel.SetItem("Title");
+  EXPECT_EQ(panel.m_capTime.GetWindowText(), "Total Time");
+  EXPECT_EQ(panel.m_capTitle.GetWindowText(), "Title");
+  EXPECT_EQ(panel.GetWindowText(), "Text Editor");
+  panel.MoveWindow(0, 0, 220, 600);
+  panel.Layout(CRect());
+  CRect client;
+  panel.GetClientRect(&client);
+  for (CShadeButton* b : {&panel.m_btnMoveUp, &panel.m_btnMoveDown, &panel.m_btnRemove}) {
+    CRect r;
+    b->GetWindowRect(&r);
+    panel.ScreenToClient(&r);
+    EXPECT_LT(r.bottom, client.bottom);
+    EXPECT_EQ(r.Height(), 31);
+  }
+}
+
 }  // namespace
