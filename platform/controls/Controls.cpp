@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 #include "platform/window/WndPrivate.h"
 
@@ -59,6 +60,9 @@ void CEdit::SetDisplayOnly(BOOL displayOnly) {
   QWidget* surface = w;
   if (auto* te = dynamic_cast<QPlainTextEdit*>(w)) {
     te->setFrameShape(displayOnly ? QFrame::NoFrame : QFrame::StyledPanel);
+    // Shown text starts at the top, so that lines as tall as the text's
+    // extent keep their descenders.
+    te->document()->setDocumentMargin(displayOnly ? 0 : 2);
     surface = te->viewport();
   } else if (auto* le = dynamic_cast<QLineEdit*>(w)) {
     le->setFrame(!displayOnly);

@@ -539,8 +539,11 @@ bool EditMessage(QWidget* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       if (le) {
         result = 1;
       } else {
-        // Lines as wrapped at the width the text has inside the control.
-        const qreal width = std::max<qreal>(1, te->viewport()->width() - 2 * te->document()->documentMargin());
+        // Lines as wrapped at the width the text has inside the control,
+        // from the control's own width (its viewport is sized only once the
+        // control is laid out, which a dialog being set up has not done).
+        const int inside = te->width() - 2 * te->frameWidth() - te->leftMargin - te->rightMargin;
+        const qreal width = std::max<qreal>(1, inside - 2 * te->document()->documentMargin());
         int lines = 0;
         for (QTextBlock b = te->document()->begin(); b.isValid(); b = b.next()) {
           QTextLayout layout(b.text(), te->font());
