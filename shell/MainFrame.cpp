@@ -533,7 +533,7 @@ BOOL CMainFrame::DestroyWindow() {
     if (m_hWnd) {
       WINDOWPLACEMENT wp{};
       wp.length = sizeof(wp);
-      GetWindowPlacement(&wp);
+      GetFramePlacement(&wp);
       if (wp.showCmd == SW_SHOWMINIMIZED) wp.showCmd = SW_SHOWNORMAL;
       *m_pPlacement = wp;
       SaveArrangement();

@@ -335,6 +335,23 @@ void CFrameWnd::ActivateFrame(int cmdShow) {
   if (cmdShow != SW_HIDE) BringWindowToTop();
 }
 
+BOOL CFrameWnd::GetFramePlacement(WINDOWPLACEMENT* wp) const {
+  if (!GetWindowPlacement(wp)) return FALSE;
+  if (wp->showCmd != SW_SHOWMAXIMIZED || !m_hWnd->isWindow()) return TRUE;
+  QScreen* s = m_hWnd->screen() ? m_hWnd->screen() : QGuiApplication::primaryScreen();
+  if (!s) return TRUE;
+  // A window manager may leave a few pixels of the work area round a
+  // maximised frame; a frame well short of it was never maximised.
+  constexpr int kSlack = 16;
+  const QRect area = s->availableGeometry();
+  const QRect frame = m_hWnd->frameGeometry();
+  if (frame.width() >= area.width() - kSlack && frame.height() >= area.height() - kSlack) return TRUE;
+  const QRect g = m_hWnd->geometry();
+  wp->showCmd = SW_SHOWNORMAL;
+  wp->rcNormalPosition = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+  return TRUE;
+}
+
 void CFrameWnd::RecalcLayout(BOOL) {
   m_bDelayedLayout = FALSE;
   if (QMainWindow* main = MainOf(this))

@@ -250,6 +250,10 @@ class CFrameWnd : public CWnd {
   // Shows the frame with the command (the first activation of a new frame).
   virtual void ActivateFrame(int cmdShow = -1);
   virtual void RecalcLayout(BOOL notify = TRUE);
+  // The placement as the user sees it: a frame the toolkit marks maximised
+  // that does not fill its screen (no window manager maximised it) is a
+  // normal window at its place and size.
+  BOOL GetFramePlacement(WINDOWPLACEMENT* wp) const;
 
   // The menu bar.
   CMenu* GetMenu() { return m_menu.GetMenuItemCount() || m_bHasMenu ? &m_menu : nullptr; }

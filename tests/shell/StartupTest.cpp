@@ -333,3 +333,57 @@ TEST_F(StartupTest, CtrlZAndCtrlYOnTheCanvasUndoAndRedoAndTheEditMenuFollows) {
 }
 
 }  // namespace
+
+namespace {
+
+QRect FrameGeometry() { return theApp.m_pMainWnd->m_hWnd->geometry(); }
+
+TEST_F(StartupTest, TheWindowKeepsItsPlaceAndSizeAcrossRestarts) {
+  {
+    DialogScript script;
+    script.Add(Dismiss());
+    Start();
+    // The first start is maximised; the user gives the window a place of
+    // its own.
+    QWidget* w = theApp.m_pMainWnd->m_hWnd;
+    w->showNormal();
+    w->setGeometry(60, 70, 900, 650);
+    for (int i = 0; i < 5; ++i) CWinApp::PumpMessages();
+    EXPECT_EQ(Stop(), 0);
+  }
+  const CSettings back = ReadBack();
+  EXPECT_EQ(back.m_wndPlacement.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
+  const RECT& r = back.m_wndPlacement.rcNormalPosition;
+  EXPECT_EQ((std::vector<long>{r.left, r.top, r.right, r.bottom}), (std::vector<long>{60, 70, 960, 720}));
+  {
+    DialogScript script;
+    Start();
+    EXPECT_FALSE(theApp.m_pMainWnd->m_hWnd->isMaximized());
+    EXPECT_EQ(FrameGeometry(), QRect(60, 70, 900, 650));
+    // A window marked maximised that no window manager made fill the
+    // screen (a bare X server) is kept as the window it is. The offscreen
+    // platform maximises shown windows itself, so the mark is set hidden.
+    QWidget* w = theApp.m_pMainWnd->m_hWnd;
+    w->hide();
+    w->setGeometry(80, 90, 900, 650);
+    w->setWindowState(Qt::WindowMaximized);
+    ASSERT_TRUE(w->isMaximized());
+    EXPECT_EQ(Stop(), 0);
+  }
+  const CSettings again = ReadBack();
+  EXPECT_EQ(again.m_wndPlacement.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
+  EXPECT_EQ(again.m_wndPlacement.rcNormalPosition.right, 980);
+  {
+    DialogScript script;
+    Start();
+    QWidget* w = theApp.m_pMainWnd->m_hWnd;
+    w->showMaximized();
+    for (int i = 0; i < 5; ++i) CWinApp::PumpMessages();
+    EXPECT_EQ(Stop(), 0);
+  }
+  const CSettings maximised = ReadBack();
+  EXPECT_EQ(maximised.m_wndPlacement.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  EXPECT_EQ(maximised.m_wndPlacement.rcNormalPosition.right, 980);
+}
+
+}  // namespace
