@@ -42,6 +42,8 @@ class CDesignHost {
   virtual void BeginWaitCursor() {}
   virtual void EndWaitCursor() {}
   virtual void AddToRecentFileList(const CString& /*path*/) {}
+  // A file that could not be opened leaves the recent-file list.
+  virtual void RemoveFromRecentFileList(const CString& /*path*/) {}
   virtual void LoadTextEditorField(const CString& /*cutName*/) {}
   virtual void UpdateViewToolBar() {}
   virtual void RefreshLinkedText() {}

@@ -7,6 +7,7 @@
 #include "design/Tavrel6View.h"
 #include "design/Text.h"
 #include "platform/dialog/FileDialog.h"
+#include "platform/system/KnownFolders.h"
 
 namespace {
 
@@ -132,7 +133,9 @@ void CTavrel6Doc::FallBackAfterFailedRead(BOOL bTellUser) {
   view.m_strDiscMode = "Single";
   view.m_strCaseType = "Jewel";
   m_bModified = FALSE;
-  // A failed open is never shown as a success.
+  // A failed open is never shown as a success, and the file leaves the
+  // recent files.
+  if (!m_strPathName.IsEmpty()) view.Host().RemoveFromRecentFileList(m_strPathName);
   if (bTellUser) view.Host().ShowMessage("Error opening file.", 1, "OK`");
   OpenDefaultDesign("Default.vnl");
   m_bFallbackAllowed = 1;
@@ -480,6 +483,8 @@ void CTavrel6Doc::OpenCommandLineFile() {
     auto file = std::make_unique<CFile>();
     if (!file->Open(path, CFile::modeRead)) {
       host.ShowMessage("Error opening file.", 1, "OK`");
+      // The window is not left without a design: the default one opens.
+      OpenDefaultDesign(host.DefaultTemplateName());
       return;
     }
     SetPathName(path, TRUE);
@@ -518,9 +523,14 @@ void CTavrel6Doc::OnFileSaveAsDefaultDesign() {
     path = folder + "/" + name;
     file = std::make_unique<CSafeFile>();
     if (!file->Open(path)) {
-      CreateFolder(folder);
-      if (!file->Open(path)) {
-        AfxMessageBox("Error 152");
+      // The folder and the folders above it are made; a failure says what
+      // could not be made or written.
+      CString reason;
+      CFileException error(CFileException::none, 0, path.str());
+      if (AfxCreateFolderPath(folder, &reason) && !file->Open(path, CFile::modeCreate | CFile::modeWrite, &error))
+        reason.Format("\"%s\" could not be written: %s", path.GetString(), AfxErrorText(error.m_lOsError).GetString());
+      if (!reason.IsEmpty()) {
+        AfxMessageBox("Error 152\nThe default design was not saved: " + reason + ".");
         return;
       }
     }

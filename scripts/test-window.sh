@@ -27,6 +27,12 @@ export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_DATA_HOME="$tmp/
 export XDG_CACHE_HOME="$tmp/home/.cache" XDG_RUNTIME_DIR="$tmp/run"
 mkdir -p "$HOME/Documents" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+# The desktop's opener, standing in for a browser: it notes what it is asked
+# to show (the first run opens the help).
+mkdir -p "$tmp/bin"
+printf '#!/bin/sh\necho "$@" >> "%s/opened"\n' "$tmp" > "$tmp/bin/xdg-open"
+chmod +x "$tmp/bin/xdg-open"
+export PATH="$tmp/bin:$PATH"
 unset QT_QPA_PLATFORM
 cp "$build/share/vinacle/Default1.vnl" "$tmp/design.vnl"
 
@@ -99,4 +105,5 @@ vpid=""
 [[ "$(compare -metric AE "$tmp/saved.png" "$tmp/ref.png" null: 2>&1 || true)" == "0" ]] || fail "saved design differs"
 [[ -s "$XDG_DATA_HOME/Vinacle/settings.ini" ]] || fail "no settings.ini"
 grep -q "saved.vnl" "$XDG_CONFIG_HOME/Vinacle/Vinacle.ini" || fail "the recent files lack the saved design"
+grep -q "/help/1.html" "$tmp/opened" 2>/dev/null || fail "the first run did not open the help"
 echo "test-window: passed (zoom $found)"

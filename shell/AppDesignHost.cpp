@@ -1,6 +1,9 @@
 #include "shell/AppDesignHost.h"
 
+#include <cstdlib>
+
 #include "controls/MessageDlg.h"
+#include "design/Tavrel6Doc.h"
 #include "design/Tavrel6View.h"
 #include "print/NewDocumentDlg.h"
 #include "shell/Tavrel6App.h"
@@ -49,6 +52,27 @@ void CAppDesignHost::EndWaitCursor() {
 }
 
 void CAppDesignHost::AddToRecentFileList(const CString& path) { theApp.m_recentFiles.Add(path); }
+
+void CAppDesignHost::RemoveFromRecentFileList(const CString& path) { theApp.m_recentFiles.Remove(path); }
+
+CString CAppDesignHost::StartFolder(const CString& folder) const {
+  CString current;
+  if (const CTavrel6Doc* doc = theApp.GetDocument()) {
+    current = doc->GetPathName();
+    const int slash = current.ReverseFind('/');
+    current = slash > 0 ? current.Left(slash) : CString();
+  }
+  const char* home = std::getenv("HOME");
+  const CString candidates[] = {folder, current, theApp.m_strFolders[CTavrel6App::kDesigns],
+                                theApp.m_strFolders[CTavrel6App::kDocuments], CString(home ? home : "")};
+  for (const CString& c : candidates)
+    if (!c.IsEmpty() && FolderExists(c)) return c;
+  return folder;
+}
+
+BOOL CAppDesignHost::ChooseFile(BOOL bOpen, const CString& folder, const CString& name, CString& path) {
+  return CDesignHost::ChooseFile(bOpen, StartFolder(folder), name, path);
+}
 
 void CAppDesignHost::UpdateViewToolBar() {
   if (m_updateViewToolBar) m_updateViewToolBar();

@@ -30,6 +30,12 @@ class CAppDesignHost : public CDesignHost {
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   void AddToRecentFileList(const CString& path) override;
+  void RemoveFromRecentFileList(const CString& path) override;
+  // The file dialogs start in the folder asked for when it is there, else
+  // in the current design's folder, the default-design folder, the
+  // documents folder or the home folder, the first of them that is there.
+  BOOL ChooseFile(BOOL bOpen, const CString& folder, const CString& name, CString& path) override;
+  CString StartFolder(const CString& folder) const;
   void UpdateViewToolBar() override;
   void ResetViewState() override;
   void ApplyTemplate(BOOL bCheckPrintOnCD) override;

@@ -99,15 +99,29 @@ void CSettings::Serialize(CArchive& ar) {
     Store(ar);
     return;
   }
+  Load(ar);
+}
+
+BOOL CSettings::Load(CArchive& ar) {
   // Each layout is read into a fresh record, so that a failed try leaves
   // nothing behind; the first one read whole is kept.
   CSettings newest;
+  bool head = false;
   try {
-    newest.ReadLayout(ar, 3);
-    newest.Normalize();
-    *this = newest;
-    return;
+    newest.ReadHead(ar);
+    head = newest.IsSettingsHead();
+    if (head) {
+      newest.ReadTail(ar, 3);
+      newest.Normalize();
+      *this = newest;
+      return TRUE;
+    }
   } catch (const CException&) {
+  }
+  // Not what any layout begins with: no settings file at all.
+  if (!head) {
+    *this = CSettings();
+    return FALSE;
   }
   CFile* file = ar.GetFile();
   for (int layout : {2, 1}) {
@@ -125,7 +139,7 @@ void CSettings::Serialize(CArchive& ar) {
       if (cutNewest) break;
       trial.Normalize();
       *this = trial;
-      return;
+      return TRUE;
     } catch (const CException&) {
     }
   }
@@ -135,6 +149,7 @@ void CSettings::Serialize(CArchive& ar) {
   newest.Normalize();
   newest.m_bFirstRun = 0;
   *this = newest;
+  return TRUE;
 }
 
 BOOL CSettings::Store(CArchive& ar) const {
@@ -172,13 +187,33 @@ BOOL CSettings::Store(CArchive& ar) const {
   });
 }
 
-void CSettings::ReadLayout(CArchive& ar, int layout) {
+void CSettings::ReadHead(CArchive& ar) {
   ar >> m_strLastDrive >> m_strUnits >> m_strTemplate >> m_strCDPlayerPath >> m_strFreedbOptions >>
       m_strBrowseDefaultPath;
   ar >> m_bBrowseSubfolder >> m_nBrowseFilter >> m_bPrintFront >> m_bPrintBack >> m_bPrintDisc1 >>
       m_bPrintDisc2 >> m_bHelpScreen >> m_bGuides >> m_bSnapToGrid >> m_bShowGrid >> m_bFreedb >> m_bCDText >>
       m_bCDPlayer >> m_bMp3 >> m_bMp3Tag >> m_bHelpImage >> m_bHelpDoubleDisc >> m_bHelpTrack >> m_bHelpCDPrinter;
   for (BYTE& b : m_bPrintOptions) ar >> b;
+}
+
+BOOL CSettings::IsSettingsHead() const {
+  // A damaged byte or two is mended by Normalize; bytes of another kind of
+  // file are almost never so many flags.
+  int wrong = m_nBrowseFilter < kBrowseFilters ? 0 : 1;
+  for (BYTE flag : {m_bBrowseSubfolder, m_bPrintFront, m_bPrintBack, m_bPrintDisc1, m_bPrintDisc2, m_bHelpScreen,
+                    m_bGuides, m_bSnapToGrid, m_bShowGrid, m_bFreedb, m_bCDText, m_bCDPlayer, m_bMp3, m_bMp3Tag,
+                    m_bHelpImage, m_bHelpDoubleDisc, m_bHelpTrack, m_bHelpCDPrinter})
+    wrong += flag > 1;
+  for (BYTE flag : m_bPrintOptions) wrong += flag > 1;
+  return wrong <= kMendableHeadBytes;
+}
+
+void CSettings::ReadLayout(CArchive& ar, int layout) {
+  ReadHead(ar);
+  ReadTail(ar, layout);
+}
+
+void CSettings::ReadTail(CArchive& ar, int layout) {
   Get(ar, m_ptColorDlg);
   Get(ar, m_ptPrintDlg);
   for (COLORREF& c : m_crCustom) {

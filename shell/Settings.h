@@ -19,14 +19,27 @@ class CSettings : public CObject {
   // record, and keeps the first one read whole, its values brought into the
   // ranges the program writes; when none reads whole, the record takes the
   // fields that layout 3 read whole (the rest at their defaults) and is no
-  // first run. No message either way.
+  // first run. A file whose head (the six strings and the 24 bytes after
+  // them that every layout begins with) does not read whole, or whose bytes
+  // there are mostly not flags, is no settings file: the record takes its
+  // defaults. No message either way.
   void Serialize(CArchive& ar) override;
+  // Loading as Serialize does; FALSE when the file is no settings file of
+  // a known layout (the record then holds its defaults).
+  BOOL Load(CArchive& ar);
 
   // Layout 3 into a storing archive; FALSE after "Error 1105" was shown.
   BOOL Store(CArchive& ar) const;
   // One layout (1, 2 or 3) from a loading archive into this record; throws
   // when the archive ends before the layout does.
   void ReadLayout(CArchive& ar, int layout);
+  // The head every layout begins with: elements 1 to 30.
+  void ReadHead(CArchive& ar);
+  // The head's bytes are those the program writes, flags of 0 or 1 and a
+  // file-type filter of the list, but for a mendable few.
+  BOOL IsSettingsHead() const;
+  // What follows the head in a layout.
+  void ReadTail(CArchive& ar, int layout);
   // Brings every value into the range the program writes.
   void Normalize();
 
@@ -94,4 +107,7 @@ class CSettings : public CObject {
   static constexpr int kExportChoices[5] = {4, 4, 3, 4, 4};
   static constexpr int kMaxCopies = 999;
   static constexpr int kMaxOverlap = 999;
+  // Of the head's 24 bytes, at most this many may be out of range in a file
+  // that still counts as a settings file.
+  static constexpr int kMendableHeadBytes = 2;
 };

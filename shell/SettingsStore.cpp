@@ -27,12 +27,15 @@ void LoadSettings(CSettings& settings, BYTE& bNoSettings, const CString& dataFol
   RunGuarded(1140, [&] {
     CFile file;
     if (file.Open(dataFolder + "/settings.ini", CFile::modeRead)) {
-      bNoSettings = 0;
       CArchive ar(&file, CArchive::load, 4096);
-      settings.Serialize(ar);
+      const BOOL recognised = settings.Load(ar);
       ar.Close();
       file.Close();
-      return;
+      // A file that is no settings file counts as missing.
+      if (recognised) {
+        bNoSettings = 0;
+        return;
+      }
     }
     bNoSettings = 1;
     settings.m_strBrowseDefaultPath = (sharedFolder.IsEmpty() ? programFolder : sharedFolder) + "/Backgrounds";

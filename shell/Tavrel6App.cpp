@@ -19,6 +19,7 @@
 #include "print/TemplateContext.h"
 #include "print/PrintCommands.h"
 #include "res/CommandIds.h"
+#include "controls/MessageDlg.h"
 #include "shell/AboutDlg.h"
 #include "shell/AppDesignHost.h"
 #include "shell/CanvasWnd.h"
@@ -156,7 +157,8 @@ void CTavrel6App::RegisterCommandHandlers() {
   MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
   MapCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, [this](UINT id) {
     const CString path = m_recentFiles[static_cast<int>(id - ID_FILE_MRU_FILE1)];
-    if (!path.IsEmpty()) OpenDocumentFile(path);
+    // A file that is gone or cannot be read leaves the list.
+    if (!path.IsEmpty() && !OpenDocumentFile(path)) m_recentFiles.Remove(path);
   });
   MapUpdateUIRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, [this](CCmdUI* ui) {
     const int index = static_cast<int>(ui->m_nID - ID_FILE_MRU_FILE1);
@@ -297,8 +299,9 @@ CDocument* CTavrel6App::OpenDocumentFile(const char* path) {
   CDocument* result = nullptr;
   RunGuarded(281, [&] {
     if (!m_pDocument || !path) return;
-    m_pDocument->OpenDesignFile(path);
-    result = m_pDocument.get();
+    // Null when the file could not be opened or read (the document fell
+    // back to another design).
+    if (m_pDocument->OpenDesignFile(path) && m_pDocument->GetPathName() == path) result = m_pDocument.get();
   });
   return result;
 }
@@ -515,7 +518,18 @@ int CTavrel6App::HtmlHelpContext(HWND owner, UINT contextId) {
   // Without help pages nothing happens, and later calls do not try again.
   if (m_bHelpUnavailable) return 0;
   const int r = AfxHtmlHelpContext(owner, m_pszHelpFilePath, contextId);
-  if (r < 0) m_bHelpUnavailable = TRUE;
+  if (r == -1) m_bHelpUnavailable = TRUE;
+  if (r == -2) {
+    // The page is there but the desktop has nothing to show it with.
+    m_strMsgText = "The help page could not be shown: this desktop has no program set up to open web pages.\r\n"
+                   "The page is " + AfxHelpPage(m_pszHelpFilePath, contextId) + ".";
+    m_nMsgIcon = 3;
+    m_strMsgButtons = "OK`";
+    m_bMsgShowCheck = 0;
+    m_strMsgTitle = "";
+    CMessageDlg dlg;
+    dlg.DoModal();
+  }
   return r > 0 ? r : 0;
 }
 

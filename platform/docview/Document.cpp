@@ -48,6 +48,11 @@ void CRecentFileList::Remove(int index) {
   m_names.erase(m_names.begin() + index);
 }
 
+void CRecentFileList::Remove(const CString& path) {
+  for (int i = GetCount() - 1; i >= 0; --i)
+    if (m_names[static_cast<std::size_t>(i)] == path) Remove(i);
+}
+
 CString CRecentFileList::GetDisplayName(int index) const {
   if (index < 0 || index >= GetCount()) return CString();
   CString name = CDocument::FileNamePart(m_names[static_cast<std::size_t>(index)]);

@@ -66,6 +66,8 @@ class CRecentFileList {
   // Puts the path at the top; an equal name further down goes.
   void Add(const CString& path);
   void Remove(int index);
+  // Takes the path out of the list (a file that could not be opened).
+  void Remove(const CString& path);
   // The menu text of an entry: "&1 name" with the file-name part, "&" doubled.
   CString GetDisplayName(int index) const;
   void ReadList(const CProfileStore& profile);

@@ -24,5 +24,5 @@ int AfxHtmlHelpContext(HWND owner, const char* helpFilePath, UINT contextId) {
   if (base.IsEmpty() || !FolderExists(base)) return -1;
   const CString page = AfxHelpPage(helpFilePath, contextId);
   if (page.IsEmpty()) return 0;
-  return ShellExecute(owner, "open", page, nullptr, nullptr, SW_SHOWNORMAL) > 32 ? 1 : 0;
+  return ShellExecute(owner, "open", page, nullptr, nullptr, SW_SHOWNORMAL) > 32 ? 1 : -2;
 }

@@ -3,7 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
+
+#include <sys/stat.h>
 
 #ifndef VINACLE_DATA_DIR
 #define VINACLE_DATA_DIR "/usr/local/share/vinacle"
@@ -52,4 +56,32 @@ CString AfxFindProgramFolder(const char* programPath) {
     if (QFileInfo::exists(share + "/Default1.vnl")) return FromQ(share);
   }
   return CString(VINACLE_DATA_DIR);
+}
+
+CString AfxErrorText(int osError) { return CString(std::strerror(osError)); }
+
+BOOL AfxCreateFolderPath(const char* path, CString* reason) {
+  const std::string full = path ? path : "";
+  if (full.empty()) {
+    if (reason) *reason = "no folder was named";
+    return FALSE;
+  }
+  // Each level from the top down; one that is there already is passed.
+  std::size_t at = 0;
+  while (at != std::string::npos) {
+    at = full.find('/', at + 1);
+    const std::string level = full.substr(0, at);
+    if (level.empty()) continue;
+    struct stat st;
+    if (::stat(level.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) continue;
+      if (reason) reason->Format("\"%s\" is a file, not a folder", level.c_str());
+      return FALSE;
+    }
+    if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) {
+      if (reason) reason->Format("the folder \"%s\" could not be made: %s", level.c_str(), std::strerror(errno));
+      return FALSE;
+    }
+  }
+  return TRUE;
 }

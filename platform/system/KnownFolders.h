@@ -21,3 +21,9 @@ void AfxSetProgramFolder(const char* folder);
 // "../share/vinacle" beside it (an installed tree moved elsewhere), else the
 // installed data folder.
 CString AfxFindProgramFolder(const char* programPath);
+// Makes a folder and every missing folder above it; TRUE when it exists
+// afterwards. On failure reason (when given) names the folder that could
+// not be made and the system's text for why.
+BOOL AfxCreateFolderPath(const char* path, CString* reason = nullptr);
+// The system's text for an error number ("No such file or directory").
+CString AfxErrorText(int osError);

@@ -351,4 +351,93 @@ TEST_F(FileCommandsTest, CommandLineFileOrTheSettingsDefault) {
   EXPECT_EQ(std::string(View().m_strDiscMode), "Double");
 }
 
+TEST_F(FileCommandsTest, AFileThatCannotBeReadLeavesTheRecentFiles) {
+  const std::string good = WriteDesign("good.vnl", "Good");
+  const std::string bad = home.root + "/bad.vnl";
+  std::system(("cp '" TEST_DATA_DIR "/shell/random-3000.bin' '" + bad + "'").c_str());
+  ASSERT_TRUE(Doc().OpenDesignFile(good.c_str()));
+  theApp.m_recentFiles.Add(bad.c_str());
+  // Through File > Open: told once, the fall-back design shown, the file
+  // gone from the list.
+  DialogScript script;
+  script.Add(Choose(bad));
+  script.Add(Press(1));
+  Command(kOpen);
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(script.messages, std::vector<std::string>{"Error opening file."});
+  EXPECT_NE(std::string(Doc().GetPathName()), bad);
+  ASSERT_EQ(theApp.m_recentFiles.GetCount(), 1);
+  EXPECT_EQ(std::string(theApp.m_recentFiles[0]), good);
+  // Through the application (the recent files, the desktop): null, and
+  // the same for a file that is not there.
+  for (const std::string& path : {bad, home.root + "/missing.vnl"}) {
+    SCOPED_TRACE(path);
+    theApp.m_recentFiles.Add(path.c_str());
+    DialogScript again;
+    again.Add(Press(1));
+    EXPECT_EQ(theApp.OpenDocumentFile(path.c_str()), nullptr);
+    EXPECT_EQ(again.messages, std::vector<std::string>{"Error opening file."});
+  }
+  EXPECT_NE(theApp.OpenDocumentFile(good.c_str()), nullptr);
+  EXPECT_EQ(std::string(Doc().GetPathName()), good);
+}
+
+TEST_F(FileCommandsTest, SaveAsDefaultDesignMakesTheWholeFolderPathOrSaysWhatFailed) {
+  // No documents folder at all: it is made with the labels folder in it.
+  std::system(("rm -rf '" + home.root + "/Documents'").c_str());
+  Command(kSaveAsDefault);
+  EXPECT_TRUE(Exists(home.LabelsFolder() + "/Default1.vnl"));
+  EXPECT_TRUE(View().m_bSavedAsDefault);
+
+  // A file where the documents folder should be: nothing can be made, and
+  // the message names what failed.
+  std::system(("rm -rf '" + home.root + "/Documents'").c_str());
+  std::ofstream(home.root + "/Documents") << "a file";
+  View().m_bSavedAsDefault = 0;
+  std::vector<std::string> boxes;
+  MessageBoxHook old = SetMessageBoxHook([&](const CString& text, const CString&, UINT) {
+    boxes.push_back(text.str());
+    return IDOK;
+  });
+  Command(kSaveAsDefault);
+  SetMessageBoxHook(old);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("Error 152\n", 0), 0u) << boxes[0];
+  EXPECT_NE(boxes[0].find(home.root + "/Documents"), std::string::npos) << boxes[0];
+  EXPECT_FALSE(View().m_bSavedAsDefault);
+}
+
+TEST_F(FileCommandsTest, FileDialogsStartInAFolderThatIsThere) {
+  struct Case {
+    const char* name;
+    std::string remembered;
+    std::string document;
+    bool documents;
+    std::string expected;
+  };
+  const std::string mine = WriteDesign("mine.vnl", "Mine");
+  const std::vector<Case> cases = {
+      {"the remembered folder", home.root + "/Pictures/", "", true, home.root + "/Pictures"},
+      {"none: the labels folder", "", "", true, home.LabelsFolder()},
+      {"a remembered folder that is gone: the design's folder", home.root + "/gone/", mine, true, home.root},
+      {"gone, no design file: the labels folder", home.root + "/gone/", "", true, home.LabelsFolder()},
+      {"gone, no documents folder: the home folder", home.root + "/gone/", "", false, home.root},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    if (!c.documents) std::system(("rm -rf '" + home.root + "/Documents'").c_str());
+    if (!c.document.empty()) Doc().SetPathName(c.document.c_str(), FALSE);
+    theApp.m_settings.m_strOpenFolder = c.remembered.c_str();
+    theApp.m_settings.m_strSaveFolder = c.remembered.c_str();
+    DialogScript script;
+    script.Add(CancelFile());
+    script.Add(CancelFile());
+    Command(kOpen);
+    Command(kSaveAs);
+    EXPECT_EQ(script.fileDialogFolders, (std::vector<std::string>{c.expected, c.expected}));
+    TearDown();
+  }
+}
+
 }  // namespace

@@ -209,3 +209,22 @@ TEST(SettingsStore, ACutSettingsFileKeepsWhatItHoldsAndIsNoFirstRun) {
   EXPECT_EQ(l.settings.m_nGridX, 100);  // beyond the cut
   EXPECT_EQ(l.settings.m_bFirstRun, 0);
 }
+
+TEST(SettingsStore, AFileThatIsNoSettingsFileCountsAsMissing) {
+  SettingsTempDir dir;
+  CFile in(CString(TEST_DATA_DIR "/shell/random-3000.bin"), CFile::modeRead);
+  std::vector<BYTE> bytes(static_cast<std::size_t>(in.GetLength()));
+  in.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  WriteBytes(dir.File("settings.ini"), bytes);
+  Loaded l = LoadWithMachineFile(dir, nullptr);
+  EXPECT_EQ(l.bNoSettings, 1);
+  EXPECT_EQ(l.settings.m_strBrowseDefaultPath, "/usr/share/vinacle/Backgrounds");
+  EXPECT_EQ(l.settings.m_strUnits, "Inches");
+  EXPECT_EQ(l.settings.m_bFirstRun, 1);
+  // The older release's values are taken, as when the file is missing.
+  Loaded old = LoadWithMachineFile(dir, "[SOFTWARE\\Vinacle]\nUnits=Millimeters\n");
+  EXPECT_EQ(old.bNoSettings, 0);
+  EXPECT_EQ(old.settings.m_strUnits, "Millimeters");
+  // The file itself is left as it was.
+  EXPECT_EQ(ReadBytes(dir.File("settings.ini")), bytes);
+}

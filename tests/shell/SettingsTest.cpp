@@ -204,9 +204,6 @@ TEST(Settings, ACutFileLoadsAsFarAsItGoesAndIsNoFirstRun) {
     int copies;
     POINT readCDDlg;
   } cases[] = {
-      {"empty", {}, "Inches", {-1, -1}, 0xFFFFFF, 1, {-1, -1}},
-      {"a string that claims more bytes than the file holds",
-       {0xFF, 0xFF, 0xFF, 0xF0, 0xFF, 0xFF, 0x7F}, "Inches", {-1, -1}, 0xFFFFFF, 1, {-1, -1}},
       {"cut behind the print dialog's point", cut(1, 100), "Millimeters", {30, 40}, 0xFFFFFF, 1, {-1, -1}},
       {"cut inside the print dialog's point", cut(1, 96), "Millimeters", {-1, -1}, 0xFFFFFF, 1, {-1, -1}},
       {"cut inside the last element", cut(3, full - 4), "Millimeters", {30, 40}, 0x010203u * 8, 7, {70, 80}},
@@ -231,6 +228,64 @@ TEST(Settings, ACutFileLoadsAsFarAsItGoesAndIsNoFirstRun) {
   EXPECT_GT(s.m_nGridX, 0);
   EXPECT_GT(s.m_nGridY, 0);
   EXPECT_EQ(s.m_nDiscPosition, 2);
+}
+
+// Files whose head is not what every layout begins with are no settings
+// files: the record keeps nothing of them and stays a first run.
+TEST(Settings, WhatIsNoSettingsFileLoadsTheDefaults) {
+  auto fixture = [](const char* name) {
+    CFile f(CString(TEST_DATA_DIR "/shell/") + name, CFile::modeRead);
+    std::vector<BYTE> bytes(static_cast<std::size_t>(f.GetLength()));
+    f.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+  };
+  // The six strings of the sample, then its 24 bytes.
+  const std::size_t head = SettingsBytes()
+                               .str("E:").str("Millimeters").str("Default2.vnl").str("/cd/cdplayer.ini")
+                               .str("host`80`").str("/pics").b.size();
+  const std::vector<BYTE> sample = SampleFile(3);
+  // Three of the head's bytes out of range: more than a damaged byte or two.
+  std::vector<BYTE> badHead = sample;
+  badHead[head + 1] = 8;  // a file-type filter past the list
+  badHead[head + 4] = 7;
+  badHead[head + 20] = 0x41;
+  struct Case {
+    const char* name;
+    std::vector<BYTE> bytes;
+  } cases[] = {
+      {"empty", {}},
+      {"a string that claims more bytes than the file holds", {0xFF, 0xFF, 0xFF, 0xF0, 0xFF, 0xFF, 0x7F}},
+      {"cut inside the head", std::vector<BYTE>(sample.begin(), sample.begin() + static_cast<long>(head) + 10)},
+      {"3000 random bytes", fixture("random-3000.bin")},
+      {"a text file", fixture("settings-as-text.ini")},
+      {"three bytes of the head out of range", badHead},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSettings s;
+    s.m_strUnits = "Millimeters";
+    s.m_nCopies = 4;
+    s.m_bFirstRun = 0;
+    CMemFile file(c.bytes.data(), static_cast<UINT>(c.bytes.size()));
+    CArchive ar(&file, CArchive::load, 4096);
+    EXPECT_FALSE(s.Load(ar));
+    const CSettings defaults;
+    EXPECT_EQ(s.m_strUnits, "Inches");
+    EXPECT_EQ(s.m_strTemplate, defaults.m_strTemplate);
+    EXPECT_EQ(s.m_strLastDrive, "");
+    EXPECT_EQ(s.m_nCopies, 1);
+    EXPECT_EQ(s.m_nGridX, 100);
+    EXPECT_EQ(s.m_bFirstRun, 1);
+    EXPECT_EQ(s.m_bHelpScreen, 1);
+    ExpectPoint(s.m_ptColorDlg, -1, -1);
+  }
+  // The same file with its head intact is a settings file.
+  std::vector<BYTE> good = SampleFile(3);
+  CMemFile file(good.data(), static_cast<UINT>(good.size()));
+  CArchive ar(&file, CArchive::load, 4096);
+  CSettings s;
+  EXPECT_TRUE(s.Load(ar));
+  EXPECT_EQ(s.m_strUnits, "Millimeters");
 }
 
 TEST(Settings, LongStringsUseTheSixteenBitLength) {

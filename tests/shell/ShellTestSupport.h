@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -18,8 +21,12 @@
 #include <vector>
 
 #include "controls/MessageDlg.h"
+#include "design/Tavrel6View.h"
 #include "platform/controls/Controls.h"
 #include "platform/system/KnownFolders.h"
+#include "platform/system/ShellOpen.h"
+#include "shell/SettingsStore.h"
+#include "shell/SplashWnd.h"
 #include "shell/Tavrel6App.h"
 
 namespace shelltest {
@@ -145,6 +152,88 @@ class DialogScript {
   }
   QTimer m_timer;
   std::deque<Answer> m_answers;
+};
+
+// What the desktop was asked to open (help pages, addresses).
+inline std::vector<std::string>& OpenedByDesktop() {
+  static std::vector<std::string> opened;
+  return opened;
+}
+inline bool RecordOpen(const CString& what) {
+  OpenedByDesktop().push_back(what.str());
+  return true;
+}
+
+// The build tree's data beside the test program: tests/../share/vinacle.
+inline std::string BuiltProgramFolder() {
+  char exe[4096];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return "";
+  std::string dir(exe, static_cast<std::size_t>(n));
+  dir = dir.substr(0, dir.rfind('/'));
+  return dir + "/../share/vinacle";
+}
+
+// The whole program on the offscreen platform with a private home and the
+// build's data as its program folder, started as a new process would start
+// it and stopped by closing its window; the desktop's opener records.
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AfxEnsureGuiApp();
+    program = BuiltProgramFolder();
+    ASSERT_TRUE(FileExists((program + "/Default1.vnl").c_str())) << program;
+    AfxSetProgramFolder(program.c_str());
+    m_oldOpener = SetShellOpener(&RecordOpen);
+    OpenedByDesktop().clear();
+  }
+  void TearDown() override {
+    if (m_started) Stop();
+    SetShellOpener(m_oldOpener);
+    AfxSetProgramFolder(nullptr);
+  }
+
+  void Start(const std::vector<std::string>& args = {}) {
+    theApp.m_settings = CSettings();
+    theApp.m_bNoSettings = 0;
+    theApp.m_strCommandLineFile = "";
+    theApp.m_recentFiles = CRecentFileList(4);
+    theApp.m_freedbSites.RemoveAll();
+    theApp.m_strMachineFile = (home.root + "/no-machine.ini").c_str();
+    theApp.m_arArgs.RemoveAll();
+    for (const std::string& a : args) theApp.m_arArgs.Add(a.c_str());
+    ASSERT_TRUE(theApp.InitInstance());
+    m_started = true;
+    // The splash goes at once here.
+    if (CSplashDlg* splash = theApp.GetSplash(); splash && splash->GetSafeHwnd()) splash->ShowWindow(SW_HIDE);
+    QElapsedTimer t;
+    t.start();
+    while (!theApp.GetView()->m_bStartupFinished && t.elapsed() < 10000) CWinApp::PumpMessages();
+    ASSERT_TRUE(theApp.GetView()->m_bStartupFinished);
+    for (int i = 0; i < 5; ++i) CWinApp::PumpMessages();
+  }
+  // Closes the main window and runs the shut-down; its exit code.
+  int Stop() {
+    m_started = false;
+    if (CWnd* main = theApp.m_pMainWnd) main->SendMessage(WM_CLOSE, 0, 0);
+    for (int i = 0; i < 5; ++i) CWinApp::PumpMessages();
+    EXPECT_EQ(theApp.m_pMainWnd, nullptr);
+    return theApp.ExitInstance();
+  }
+  std::string Settings() const { return home.DataFolder() + "/settings.ini"; }
+  // settings.ini as the program's own reader reads it.
+  CSettings ReadBack() {
+    CSettings s;
+    BYTE none = 0;
+    ::LoadSettings(s, none, home.DataFolder().c_str(), "", program.c_str(), (home.root + "/no-machine.ini").c_str());
+    EXPECT_EQ(none, 0);
+    return s;
+  }
+
+  PrivateHome home;
+  std::string program;
+  bool m_started = false;
+  ShellOpener m_oldOpener = nullptr;
 };
 
 }  // namespace shelltest

@@ -19,6 +19,7 @@
 #include "platform/window/FrameWnd.h"
 #include "res/CommandIds.h"
 #include "shell/CanvasWnd.h"
+#include "shell/MainFrame.h"
 #include "shell/SettingsStore.h"
 #include "shell/SplashWnd.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -27,85 +28,12 @@ using namespace shelltest;
 
 namespace {
 
-std::vector<std::string> g_opened;
-bool RecordOpen(const CString& what) {
-  g_opened.push_back(what.str());
-  return true;
-}
-
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The build tree's data beside the test program: tests/.. /share/vinacle.
-std::string BuiltProgramFolder() {
-  char exe[4096];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return "";
-  std::string dir(exe, static_cast<std::size_t>(n));
-  dir = dir.substr(0, dir.rfind('/'));
-  return dir + "/../share/vinacle";
-}
-
-class StartupTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    AfxEnsureGuiApp();
-    program = BuiltProgramFolder();
-    ASSERT_TRUE(FileExists((program + "/Default1.vnl").c_str())) << program;
-    AfxSetProgramFolder(program.c_str());
-    m_oldOpener = SetShellOpener(&RecordOpen);
-    g_opened.clear();
-  }
-  void TearDown() override {
-    if (m_started) Stop();
-    SetShellOpener(m_oldOpener);
-    AfxSetProgramFolder(nullptr);
-  }
-
-  // The program's start as a new process would make it.
-  void Start(const std::vector<std::string>& args = {}) {
-    theApp.m_settings = CSettings();
-    theApp.m_bNoSettings = 0;
-    theApp.m_strCommandLineFile = "";
-    theApp.m_recentFiles = CRecentFileList(4);
-    theApp.m_freedbSites.RemoveAll();
-    theApp.m_strMachineFile = (home.root + "/no-machine.ini").c_str();
-    theApp.m_arArgs.RemoveAll();
-    for (const std::string& a : args) theApp.m_arArgs.Add(a.c_str());
-    ASSERT_TRUE(theApp.InitInstance());
-    m_started = true;
-    // The splash goes at once here.
-    if (CSplashDlg* splash = theApp.GetSplash(); splash && splash->GetSafeHwnd()) splash->ShowWindow(SW_HIDE);
-    QElapsedTimer t;
-    t.start();
-    while (!theApp.GetView()->m_bStartupFinished && t.elapsed() < 10000) CWinApp::PumpMessages();
-    ASSERT_TRUE(theApp.GetView()->m_bStartupFinished);
-    for (int i = 0; i < 5; ++i) CWinApp::PumpMessages();
-  }
-  // Closes the main window and runs the shut-down; its exit code.
-  int Stop() {
-    m_started = false;
-    if (CWnd* main = theApp.m_pMainWnd) main->SendMessage(WM_CLOSE, 0, 0);
-    for (int i = 0; i < 5; ++i) CWinApp::PumpMessages();
-    EXPECT_EQ(theApp.m_pMainWnd, nullptr);
-    return theApp.ExitInstance();
-  }
-  std::string Settings() const { return home.DataFolder() + "/settings.ini"; }
-  CSettings ReadBack() {
-    CSettings s;
-    BYTE none = 0;
-    ::LoadSettings(s, none, home.DataFolder().c_str(), "", program.c_str(), (home.root + "/no-machine.ini").c_str());
-    EXPECT_EQ(none, 0);
-    return s;
-  }
-
-  PrivateHome home;
-  std::string program;
-  bool m_started = false;
-  ShellOpener m_oldOpener = nullptr;
-};
+using StartupTest = ProgramTest;
 
 TEST_F(StartupTest, AFirstRunAsksForTheKindOfDesignOpensTheHelpAndStoresItsSettingsAtExit) {
   DialogScript script;
@@ -116,8 +44,8 @@ TEST_F(StartupTest, AFirstRunAsksForTheKindOfDesignOpensTheHelpAndStoresItsSetti
   EXPECT_EQ(script.otherDialogs, 1);
   EXPECT_FALSE(theApp.m_settings.m_bHelpScreen);
   EXPECT_FALSE(theApp.m_settings.m_bFirstRun);
-  ASSERT_EQ(g_opened.size(), 1u);
-  EXPECT_NE(g_opened[0].find("/help/1.html"), std::string::npos);
+  ASSERT_EQ(OpenedByDesktop().size(), 1u);
+  EXPECT_NE(OpenedByDesktop()[0].find("/help/1.html"), std::string::npos);
   // The default design of the settings from the program folder.
   CTavrel6Doc* doc = theApp.GetDocument();
   EXPECT_EQ(std::string(doc->GetPathName()), program + "/Default1.vnl");
@@ -147,12 +75,12 @@ TEST_F(StartupTest, AStartWithGoodSettingsGoesStraightToTheDesignAndKeepsThem) {
     theApp.m_settings.m_nGridX = 250;
     EXPECT_EQ(Stop(), 0);
   }
-  g_opened.clear();
+  OpenedByDesktop().clear();
   DialogScript script;
   Start();
   EXPECT_EQ(theApp.m_bNoSettings, 0);
   EXPECT_EQ(script.otherDialogs + script.fileDialogs + static_cast<int>(script.messages.size()), 0);
-  EXPECT_TRUE(g_opened.empty());  // no help on later starts
+  EXPECT_TRUE(OpenedByDesktop().empty());  // no help on later starts
   EXPECT_EQ(std::string(theApp.GetDocument()->GetPathName()), program + "/Default2_dvd.vnl");
   EXPECT_EQ(std::string(theApp.GetView()->m_strDiscMode), "Double");
   EXPECT_EQ(std::string(theApp.GetView()->m_strCaseType), "DVD");
@@ -384,6 +312,79 @@ TEST_F(StartupTest, TheWindowKeepsItsPlaceAndSizeAcrossRestarts) {
   const CSettings maximised = ReadBack();
   EXPECT_EQ(maximised.m_wndPlacement.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
   EXPECT_EQ(maximised.m_wndPlacement.rcNormalPosition.right, 980);
+}
+
+}  // namespace
+
+namespace {
+
+bool FailToOpen(const CString&) { return false; }
+
+TEST_F(StartupTest, ABadOrMissingDesignOnTheCommandLineIsToldOnceAndADesignIsShown) {
+  const std::string bad = home.root + "/bad.vnl";
+  std::system(("cp '" TEST_DATA_DIR "/shell/random-3000.bin' '" + bad + "'").c_str());
+  for (const std::string& path : {bad, home.root + "/missing.vnl"}) {
+    SCOPED_TRACE(path);
+    DialogScript script;
+    script.Add(Press(1));   // "Error opening file."
+    script.Add(Dismiss());  // the first run's New Document dialog
+    Start({path});
+    EXPECT_EQ(script.messages, std::vector<std::string>{"Error opening file."});
+    // A design the user can work on, and the file not among the recent ones.
+    CTavrel6View* view = theApp.GetView();
+    EXPECT_NE(view->FindItem("Disc 1"), nullptr);
+    EXPECT_GT(static_cast<CMainFrame*>(theApp.m_pMainWnd)->m_wndMainBar.GetCount(), 0);
+    for (int i = 0; i < theApp.m_recentFiles.GetCount(); ++i) EXPECT_NE(std::string(theApp.m_recentFiles[i]), path);
+    EXPECT_EQ(Stop(), 0);
+  }
+}
+
+TEST_F(StartupTest, ARecentFileThatCannotBeOpenedLeavesTheList) {
+  DialogScript first;
+  first.Add(Dismiss());
+  Start();
+  const std::string good = home.root + "/Good.vnl";
+  const std::string bad = home.root + "/bad.vnl";
+  const std::string missing = home.root + "/missing.vnl";
+  std::system(("cp '" + program + "/Default2.vnl' '" + good + "'").c_str());
+  std::system(("cp '" TEST_DATA_DIR "/shell/random-3000.bin' '" + bad + "'").c_str());
+  theApp.m_recentFiles = CRecentFileList(4);
+  for (const std::string& p : {good, bad, missing}) theApp.m_recentFiles.Add(p.c_str());
+  auto* frame = static_cast<CFrameWnd*>(theApp.m_pMainWnd);
+  // The newest first: missing, bad, good.
+  for (int round = 0; round < 2; ++round) {
+    DialogScript script;
+    script.Add(Press(1));
+    EXPECT_TRUE(frame->OnCmdMsg(ID_FILE_MRU_FILE1, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(script.messages, std::vector<std::string>{"Error opening file."});
+  }
+  ASSERT_EQ(theApp.m_recentFiles.GetCount(), 1);
+  EXPECT_EQ(std::string(theApp.m_recentFiles[0]), good);
+  EXPECT_TRUE(frame->OnCmdMsg(ID_FILE_MRU_FILE1, CN_COMMAND, nullptr, nullptr));
+  EXPECT_EQ(std::string(theApp.GetDocument()->GetPathName()), good);
+  EXPECT_EQ(theApp.m_recentFiles.GetCount(), 1);
+  EXPECT_EQ(Stop(), 0);
+}
+
+TEST_F(StartupTest, HelpSaysSoWhenTheDesktopCannotShowItsPage) {
+  DialogScript first;
+  first.Add(Dismiss());
+  Start();
+  SetShellOpener(&FailToOpen);
+  DialogScript script;
+  script.Add(Press(1));
+  EXPECT_TRUE(static_cast<CFrameWnd*>(theApp.m_pMainWnd)->OnCmdMsg(ID_HELP_HELP, CN_COMMAND, nullptr, nullptr));
+  ASSERT_EQ(script.messages.size(), 1u);
+  EXPECT_EQ(script.messages[0].rfind("The help page could not be shown", 0), 0u) << script.messages[0];
+  EXPECT_NE(script.messages[0].find(program + "/help/1.html"), std::string::npos) << script.messages[0];
+  // It is said again the next time: help is asked for each time.
+  DialogScript again;
+  again.Add(Press(1));
+  theApp.HtmlHelpContext(nullptr, 19);
+  ASSERT_EQ(again.messages.size(), 1u);
+  EXPECT_NE(again.messages[0].find("/help/19.html"), std::string::npos);
+  SetShellOpener(&RecordOpen);
+  EXPECT_EQ(Stop(), 0);
 }
 
 }  // namespace

@@ -23,46 +23,15 @@ using namespace shelltest;
 
 namespace {
 
-std::string ProgramData() {
-  char exe[4096];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return "";
-  std::string dir(exe, static_cast<std::size_t>(n));
-  return dir.substr(0, dir.rfind('/')) + "/../share/vinacle";
-}
-
-class ToolBarsFollowSelectionTest : public ::testing::Test {
+class ToolBarsFollowSelectionTest : public ProgramTest {
  protected:
   void SetUp() override {
-    AfxEnsureGuiApp();
-    program = ProgramData();
-    AfxSetProgramFolder(program.c_str());
-    theApp.m_settings = CSettings();
-    theApp.m_bNoSettings = 0;
-    theApp.m_strCommandLineFile = "";
-    theApp.m_recentFiles = CRecentFileList(4);
-    theApp.m_strMachineFile = (home.root + "/no-machine.ini").c_str();
-    theApp.m_arArgs.RemoveAll();
+    ProgramTest::SetUp();
     script = std::make_unique<DialogScript>();
     script->Add(Dismiss());  // the New Document dialog
-    ASSERT_TRUE(theApp.InitInstance());
-    started = true;
-    if (CSplashDlg* splash = theApp.GetSplash(); splash && splash->GetSafeHwnd()) splash->ShowWindow(SW_HIDE);
-    QElapsedTimer t;
-    t.start();
-    while (!theApp.GetView()->m_bStartupFinished && t.elapsed() < 10000) CWinApp::PumpMessages();
-    ASSERT_TRUE(theApp.GetView()->m_bStartupFinished);
-    for (int i = 0; i < 5; ++i) CWinApp::PumpMessages();
+    Start();
     frame = GetMainFrame();
     ASSERT_NE(frame, nullptr);
-  }
-  void TearDown() override {
-    if (started) {
-      if (CWnd* main = theApp.m_pMainWnd) main->SendMessage(WM_CLOSE, 0, 0);
-      for (int i = 0; i < 5; ++i) CWinApp::PumpMessages();
-      theApp.ExitInstance();
-    }
-    AfxSetProgramFolder(nullptr);
   }
   void ClickOn(CRichChild* item) {
     CTavrel6View* view = theApp.GetView();
@@ -73,10 +42,7 @@ class ToolBarsFollowSelectionTest : public ::testing::Test {
     CWinApp::PumpMessages();
   }
 
-  PrivateHome home;
   std::unique_ptr<DialogScript> script;
-  std::string program;
-  bool started = false;
   CMainFrame* frame = nullptr;
 };
 
@@ -152,6 +118,7 @@ TEST_F(ToolBarsFollowSelectionTest, TypingOnTheCanvasReachesTheItemAndMarksTheDe
   EXPECT_NE(after, std::string(before));
   EXPECT_NE(after.find("Zq"), std::string::npos) << after;
   EXPECT_TRUE(theApp.GetDocument()->IsModified());
+  theApp.GetDocument()->SetModifiedFlag(FALSE);  // closes without the save question
 }
 
 }  // namespace
