@@ -11,8 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "platform/image/xImage.h"
+#include "platform/system/MessageBox.h"
+#include "platform/window/WinApp.h"
+#include "platform/window/WndPrivate.h"
+#include "res/CommandIds.h"
+#include "res/Resources.h"
+#include "shell/ImageGallery.h"
 #include "shell/ImageGalleryWorkers.h"
+#include "shell/MainFrame.h"
+#include "shell/Tavrel6App.h"
 
 namespace gallerytest {
 
@@ -62,6 +72,89 @@ inline bool WaitIdle(const CGalleryWorkers& w) {
   for (int i = 0; i < 30000 && w.IsBusy(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return !w.IsBusy();
 }
+
+// A label that records what the tiles and the canvas's drop target ask.
+class RecordingLabel : public CThumbnailLabel {
+ public:
+  void SelectPartForThumbnail(BOOL) override { ++m_nSelects; }
+  BOOL SetBackgroundImage(const CString& path) override {
+    m_strBackground = path;
+    return TRUE;
+  }
+  BOOL RemoveBackground() override {
+    ++m_nRemoved;
+    return TRUE;
+  }
+  BOOL DropImage(const CString& path, const RECT& rect) override {
+    m_strDropped = path;
+    m_rcDropped = rect;
+    ++m_nDrops;
+    return TRUE;
+  }
+  void SetMenuImagePath(const CString& path) override { m_strMenuPath = path; }
+  BOOL TakeImageTip() override { return FALSE; }
+  void ImageTipShown(BOOL) override {}
+  int m_nSelects = 0, m_nRemoved = 0, m_nDrops = 0;
+  CString m_strBackground, m_strMenuPath, m_strDropped;
+  CRect m_rcDropped;
+};
+
+// Runs the event loop until the gallery's workers, its restart and its
+// timers are done (at most 20 s).
+inline bool Settle(CImageGallery& gallery) {
+  for (int i = 0; i < 20000; ++i) {
+    CWinApp::PumpMessages();
+    if (!gallery.Workers().IsBusy() && !gallery.IsRestartPending() && !gallery.Workers().m_bGallerySearch.load() &&
+        !gallery.Workers().m_bThumbsChanged.load())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+inline void Pump(int times) {
+  for (int i = 0; i < times; ++i) {
+    CWinApp::PumpMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// The program's start-up for the panel's tests: its resources, image lists
+// and fonts, a private profile without a settings file, message boxes
+// recorded instead of shown, and a shown main frame with its panels.
+class ProgramFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AfxEnsureGuiApp();
+    RegisterProgramResources();
+    theApp.LoadImageLists();
+    theApp.CreateUIFonts();
+    ASSERT_TRUE(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    theApp.SetRegistryKey("VinacleGalleryTest");
+    theApp.m_bNoSettings = 1;
+    m_oldHook = SetMessageBoxHook([this](const CString& text, const CString&, UINT) {
+      m_messages.push_back(text.GetString());
+      return IDOK;
+    });
+    ASSERT_TRUE(m_frame.LoadFrame(IDR_MAIN_MENU));
+    theApp.m_pMainWnd = &m_frame;
+    m_frame.MoveWindow(0, 0, 1000, 700);
+    m_frame.ShowWindow(SW_SHOW);
+  }
+  void TearDown() override {
+    theApp.m_pMainWnd = nullptr;
+    m_frame.DestroyWindow();
+    SetMessageBoxHook(m_oldHook);
+    qunsetenv("XDG_CONFIG_HOME");
+  }
+  CImageBar& Bar() { return m_frame.m_wndImageBar; }
+
+  QTemporaryDir m_config;
+  MessageBoxHook m_oldHook;
+  std::vector<std::string> m_messages;
+  CMainFrame m_frame;
+};
 
 constexpr const char* kAllPictures = "*.jpg;*.jpeg;*.bmp;*.dib;*.gif;*.tif;*.tiff;*.png;*.ico;*.wmf;*.emf";
 

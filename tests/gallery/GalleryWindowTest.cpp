@@ -4,8 +4,6 @@
 
 #include "GalleryTestSupport.h"
 #include "platform/gdi/QtBridge.h"
-#include "platform/window/WinApp.h"
-#include "shell/ImageGallery.h"
 
 using namespace gallerytest;
 
@@ -21,28 +19,6 @@ class PanelStub : public CImageGalleryHost {
   int m_nRedraws = 0;
 };
 
-class LabelStub : public CThumbnailLabel {
- public:
-  void SelectPartForThumbnail(BOOL) override { ++m_nSelects; }
-  BOOL SetBackgroundImage(const CString& path) override {
-    m_strBackground = path;
-    return TRUE;
-  }
-  BOOL RemoveBackground() override {
-    ++m_nRemoved;
-    return TRUE;
-  }
-  BOOL DropImage(const CString& path, const RECT&) override {
-    m_strDropped = path;
-    return TRUE;
-  }
-  void SetMenuImagePath(const CString& path) override { m_strMenuPath = path; }
-  BOOL TakeImageTip() override { return FALSE; }
-  void ImageTipShown(BOOL) override {}
-  int m_nSelects = 0, m_nRemoved = 0;
-  CString m_strBackground, m_strMenuPath, m_strDropped;
-};
-
 class GalleryWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,17 +32,7 @@ class GalleryWindow : public ::testing::Test {
     m_gallery.DestroyWindow();
     m_parent.DestroyWindow();
   }
-  // Runs the event loop until the gallery's workers and timers are done.
-  bool Settle() {
-    for (int i = 0; i < 20000; ++i) {
-      CWinApp::PumpMessages();
-      if (!m_gallery.Workers().IsBusy() && !m_gallery.IsRestartPending() &&
-          !m_gallery.Workers().m_bGallerySearch.load() && !m_gallery.Workers().m_bThumbsChanged.load())
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-  }
+  bool Settle() { return gallerytest::Settle(m_gallery); }
   std::vector<CImageThumb*> Shown() {
     std::vector<CImageThumb*> shown;
     for (CImageThumb* c : m_gallery.m_cells)
@@ -75,7 +41,7 @@ class GalleryWindow : public ::testing::Test {
   }
   CWnd m_parent;
   PanelStub m_panel;
-  LabelStub m_label;
+  RecordingLabel m_label;
   CImageGallery m_gallery;
   TempFolder m_dir;
 };

@@ -6,47 +6,26 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <cstdlib>
 
 #include "../design/RenderTestSupport.h"
 #include "GalleryTestSupport.h"
-#include "platform/system/MessageBox.h"
-#include "platform/window/WinApp.h"
 #include "platform/window/WndPrivate.h"
 #include "res/CommandIds.h"
 #include "res/GalleryIds.h"
-#include "res/Resources.h"
 #include "shell/ImageBar.h"
 #include "shell/ImageSearchDlg.h"
-#include "shell/MainFrame.h"
 #include "shell/Settings.h"
-#include "shell/Tavrel6App.h"
 
 using namespace gallerytest;
 
 namespace {
 
-class ImageBarTest : public ::testing::Test {
+class ImageBarTest : public ProgramFrame {
  protected:
   void SetUp() override {
-    AfxEnsureGuiApp();
-    RegisterProgramResources();
-    theApp.LoadImageLists();
-    theApp.CreateUIFonts();
-    ASSERT_TRUE(m_config.isValid());
-    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-    theApp.SetRegistryKey("VinacleGalleryTest");
-    theApp.m_bNoSettings = 1;
-    m_oldHook = SetMessageBoxHook([this](const CString& text, const CString&, UINT) {
-      m_messages.push_back(text.GetString());
-      return IDOK;
-    });
-    ASSERT_TRUE(m_frame.LoadFrame(IDR_MAIN_MENU));
-    theApp.m_pMainWnd = &m_frame;
-    m_frame.MoveWindow(0, 0, 1000, 700);
-    m_frame.ShowWindow(SW_SHOW);
+    ProgramFrame::SetUp();
     Bar().SetSettings(&m_settings);
     // Every picture format of the kit, copied.
     for (const char* name : {"quad24.bmp", "quad.jpg", "quad.png", "quad-trans-interlaced.gif", "quad.tif",
@@ -56,30 +35,7 @@ class ImageBarTest : public ::testing::Test {
     fs::create_directory(m_pictures.Path() / "more");
     fs::copy_file(ImageFixture("quad.gif"), m_pictures.Path() / "more" / "below.gif");
   }
-  void TearDown() override {
-    theApp.m_pMainWnd = nullptr;
-    m_frame.DestroyWindow();
-    SetMessageBoxHook(m_oldHook);
-    qunsetenv("XDG_CONFIG_HOME");
-  }
-  CImageBar& Bar() { return m_frame.m_wndImageBar; }
-  bool Settle() {
-    CImageGallery& g = Bar().m_gallery;
-    for (int i = 0; i < 20000; ++i) {
-      CWinApp::PumpMessages();
-      if (!g.Workers().IsBusy() && !g.IsRestartPending() && !g.Workers().m_bGallerySearch.load() &&
-          !g.Workers().m_bThumbsChanged.load())
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-  }
-  void Pump(int times) {
-    for (int i = 0; i < times; ++i) {
-      CWinApp::PumpMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
+  bool Settle() { return gallerytest::Settle(Bar().m_gallery); }
   // Under a display server, VINACLE_SHOWCASE_MS keeps the windows up for
   // a person (or a screenshot) that long.
   void Showcase() {
@@ -93,10 +49,6 @@ class ImageBarTest : public ::testing::Test {
     w->grab().toImage().save(QString(dir) + "/" + name);
   }
 
-  QTemporaryDir m_config;
-  MessageBoxHook m_oldHook;
-  std::vector<std::string> m_messages;
-  CMainFrame m_frame;
   CSettings m_settings;
   TempFolder m_pictures;
   std::string m_strStart;

@@ -4,34 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "../design/RenderTestSupport.h"
+#include "GalleryTestSupport.h"
 #include "shell/ThumbnailTileDrop.h"
 
 namespace {
-
-class DropLabel : public CThumbnailLabel {
- public:
-  void SelectPartForThumbnail(BOOL) override {}
-  BOOL SetBackgroundImage(const CString&) override { return TRUE; }
-  BOOL RemoveBackground() override { return TRUE; }
-  BOOL DropImage(const CString& path, const RECT& rect) override {
-    m_strPath = path;
-    m_rect = rect;
-    ++m_nDrops;
-    return TRUE;
-  }
-  void SetMenuImagePath(const CString&) override {}
-  BOOL TakeImageTip() override { return FALSE; }
-  void ImageTipShown(BOOL) override {}
-  CString m_strPath;
-  CRect m_rect;
-  int m_nDrops = 0;
-};
 
 struct DropFixture : rendertest::RenderFixture {
   DropFixture() : target(&view, &label) {}
   CRect Client() const { return CRect(0, 0, 3000, 3000); }
   CRect Rect(const char* part, BOOL outer = TRUE) { return view.GetItemClientRect(view.FindItem(part), TRUE, outer); }
-  DropLabel label;
+  gallerytest::RecordingLabel label;
   CThumbnailDropTarget target;
 };
 
@@ -107,8 +89,8 @@ TEST(ThumbnailDrop, TheFrameFollowsTheDragAndAnAcceptedDropGoesToTheLabel) {
   EXPECT_EQ(f.target.FrameRect(), CRect(front.left - 50, front.top + 20, front.left + 60, front.top + 93));
   EXPECT_TRUE(f.target.OnDrop(&canvas, picture, at));
   EXPECT_EQ(f.label.m_nDrops, 1);
-  EXPECT_EQ(f.label.m_strPath, "/pictures/sea.jpg");
-  EXPECT_EQ(f.label.m_rect, CRect(front.left - 50, front.top + 20, front.left + 60, front.top + 93));
+  EXPECT_EQ(f.label.m_strDropped, "/pictures/sea.jpg");
+  EXPECT_EQ(f.label.m_rcDropped, CRect(front.left - 50, front.top + 20, front.left + 60, front.top + 93));
   // Leaving erases the frame.
   f.target.OnDragEnter(&canvas, picture, at);
   f.target.OnDragLeave(&canvas);
