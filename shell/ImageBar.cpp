@@ -193,12 +193,39 @@ BOOL CImageBar::OnMouseWheel(UINT flags, short delta, CPoint point) {
   return 0;
 }
 
+void CImageBar::SaveViewState(CTavrel6View* view) {
+  if (!view) return;
+  m_ptSavedScroll = view->Shell().GetScrollPosition();
+  m_rcSavedView = view->GetViewScreenRect();
+  m_sizeSavedTotal = view->Shell().GetTotalSize();
+}
+
+CViewShell::PanelResize CImageBar::PanelResize() const {
+  CViewShell::PanelResize state;
+  if (!m_hWnd || !IsWindowVisible()) return state;
+  if (!m_bLayoutChildren) {
+    state.kind = 2;
+    state.rcSavedView = m_rcSavedView;
+    state.ptSavedScroll = m_ptSavedScroll;
+    state.sizeSavedTotal = m_sizeSavedTotal;
+  } else if (IsTracking()) {
+    state.kind = 3;
+  }
+  return state;
+}
+
 void CImageBar::OnLButtonDown(UINT flags, CPoint point) {
   SetFocus();
   // The view's place before a sizing drag begins.
-  if (CMainFrame* frame = GetMainFrame())
-    if (CTavrel6View* view = frame->GetDesignView()) m_rcSavedView = view->GetViewScreenRect();
+  if (CMainFrame* frame = GetMainFrame()) SaveViewState(frame->GetDesignView());
   CSizingControlBarCF::OnLButtonDown(flags, point);
+}
+
+void CImageBar::OnTrackingStart(CPoint screenPoint) {
+  // A press on the panel's edge: the frame's separator.
+  if (CMainFrame* frame = GetMainFrame()) SaveViewState(frame->GetDesignView());
+  SetFocus();
+  CSizingControlBarCF::OnTrackingStart(screenPoint);
 }
 
 void CImageBar::OnLButtonDblClk(UINT flags, CPoint point) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "controls/ShadeButton.h"
+#include "design/ViewShell.h"
 #include "platform/controls/CommonControls.h"
 #include "shell/DockPanel.h"
 #include "shell/ImageGallery.h"
@@ -54,6 +55,14 @@ class CImageBar : public CSizingControlBarCF, public CImageGalleryHost {
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
   BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
   void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnTrackingStart(CPoint screenPoint) override;
+  // The design view's scroll position, place on the screen and total
+  // scroll size as a press on the panel's edge begins (null: nothing).
+  void SaveViewState(CTavrel6View* view);
+  // What the view's page placement asks of the panel while the frame lays
+  // out: kind 2 with the saved state while the frame prepares the panel's
+  // resize, 3 while its edge is dragged, 0 otherwise or while hidden.
+  CViewShell::PanelResize PanelResize() const;
   void OnLButtonDblClk(UINT flags, CPoint point) override;
   void OnDestroy() override;
   void OnImageSearch();

@@ -217,3 +217,49 @@ TEST_F(ImageBarTest, ADoubleClickOnTheCaptionSetsTheDockedWidth) {
   Bar().OnLButtonDblClk(0, CPoint(60, 10));
   EXPECT_EQ(Bar().m_szVert.cx, 153);
 }
+
+namespace {
+
+// The view's window side asking the Images panel, as the canvas's does.
+class PanelAskingShell : public CNoViewShell {
+ public:
+  explicit PanelAskingShell(CImageBar& bar) : m_bar(bar) {}
+  PanelResize GetPanelResize() override { return m_bar.PanelResize(); }
+  CImageBar& m_bar;
+};
+
+}  // namespace
+
+TEST_F(ImageBarTest, APressOnTheEdgeKeepsTheCanvasWhereItIsWhileThePanelIsResized) {
+  rendertest::RenderFixture f;
+  PanelAskingShell shell(Bar());
+  f.view.SetViewShell(&shell);
+  shell.SetScrollSizes(CSize(1500, 900));
+  shell.ScrollToPosition(CPoint(40, 25));
+  Bar().SaveViewState(&f.view);
+  EXPECT_EQ(Bar().m_ptSavedScroll, CPoint(40, 25));
+  EXPECT_EQ(Bar().m_sizeSavedTotal, CSize(1500, 900));
+  EXPECT_EQ(Bar().m_rcSavedView, f.view.GetViewScreenRect());
+  EXPECT_EQ(Bar().PanelResize().kind, 0);
+  // The frame prepares the panel 60 pixels wider: the view loses them on
+  // its right, its total shrinks by as much and its scroll stays.
+  shell.m_rcClient.right -= 60;
+  shell.ScrollToPosition(CPoint(0, 0));
+  Bar().m_bLayoutChildren = 0;
+  const CViewShell::PanelResize asked = Bar().PanelResize();
+  EXPECT_EQ(asked.kind, 2);
+  EXPECT_EQ(asked.sizeSavedTotal, CSize(1500, 900));
+  const CPoint offset = f.view.m_ptPageOffset;
+  f.view.PlacePage();
+  EXPECT_EQ(shell.GetTotalSize(), CSize(1440, 900));
+  EXPECT_EQ(shell.GetScrollPosition(), CPoint(40, 25));
+  EXPECT_EQ(f.view.m_ptPageOffset, offset);
+  Bar().m_bLayoutChildren = 1;
+  // A hidden panel is never the one being resized.
+  m_frame.ShowControlBar(&Bar(), FALSE, FALSE);
+  Pump(2);
+  Bar().m_bLayoutChildren = 0;
+  EXPECT_EQ(Bar().PanelResize().kind, 0);
+  Bar().m_bLayoutChildren = 1;
+  f.view.SetViewShell(nullptr);
+}
