@@ -1,5 +1,6 @@
 #include "shell/ThumbnailTile.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "controls/MessageDlg.h"
@@ -15,6 +16,57 @@ namespace {
 constexpr UINT_PTR kTimerImageTip = 1120;
 constexpr UINT_PTR kTimerFrame = 1058;
 constexpr UINT kDoubleClickTime = 500;  // the desktop's usual double-click time
+
+// The image tip's message dialog. The dialog counts its text's lines before
+// its text box has its width, which wraps them; the tip's lines never wrap
+// at the width the dialog gives them, so the box is brought to their height
+// and what stands below it moves up with the dialog's bottom.
+class CImageTipDlg : public CMessageDlg {
+ public:
+  explicit CImageTipDlg(const CString& text) : m_strText(text) {}
+  BOOL OnInitDialog() override {
+    const BOOL result = CMessageDlg::OnInitDialog();
+    RunGuarded(1116, [&] { FitTextToLines(); });
+    return result;
+  }
+
+ private:
+  CRect Place(CWnd& w) {
+    CRect r;
+    w.GetWindowRect(&r);
+    ScreenToClient(&r);
+    return r;
+  }
+  void FitTextToLines() {
+    if (!m_edit.m_hWnd) return;
+    int lines = 1;
+    for (int at = m_strText.Find("\r\n"); at >= 0; at = m_strText.Find("\r\n", at + 2)) ++lines;
+    int lineHeight = 0;
+    {
+      CClientDC dc(&m_edit);
+      CFont* old = m_edit.GetFont() ? dc.SelectObject(m_edit.GetFont()) : nullptr;
+      lineHeight = dc.GetTextExtent(" ").cy;
+      if (old) dc.SelectObject(old);
+    }
+    const CRect text = Place(m_edit);
+    const int iconBottom = m_icon.m_hWnd ? Place(m_icon).bottom : 0;
+    const int height = lines * lineHeight;
+    if (lineHeight <= 0 || text.Height() <= height) return;
+    const int shift = std::max<int>(text.bottom, iconBottom) - std::max<int>(text.top + height, iconBottom);
+    m_edit.MoveWindow(text.left, text.top, text.Width(), height);
+    if (shift <= 0) return;
+    for (UINT id : {1137u, 1110u, 1111u, 1112u}) {
+      CWnd* w = GetDlgItem(id);
+      if (!w) continue;
+      const CRect r = Place(*w);
+      if (r.top >= text.bottom) w->MoveWindow(r.left, r.top - shift, r.Width(), r.Height());
+    }
+    CRect window;
+    GetWindowRect(&window);
+    SetWindowPos(nullptr, 0, 0, window.Width(), window.Height() - shift, SWP_NOMOVE | SWP_NOZORDER);
+  }
+  CString m_strText;
+};
 }  // namespace
 
 CImageThumb::CImageThumb() = default;
@@ -348,7 +400,7 @@ void CImageThumb::OnTimer(UINT_PTR id) {
         theApp.m_strMsgButtons = "OK`";
         theApp.m_bMsgShowCheck = 1;
         theApp.m_strMsgTitle = " Vinacle Tip:";
-        CMessageDlg dlg;
+        CImageTipDlg dlg(theApp.m_strMsgText);
         const INT_PTR result = dlg.DoModal();
         if (m_pLabel) m_pLabel->ImageTipShown(result > 3);
       });
