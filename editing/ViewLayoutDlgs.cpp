@@ -1,4 +1,5 @@
 // The Grid Size and Units dialogs.
+#include <algorithm>
 #include <cmath>
 
 #include "editing/ViewLayout.h"
@@ -112,7 +113,8 @@ void CGridSizeDlg::OnKillfocusStep(UINT id) {
 
 void CGridSizeDlg::OnOK() {
   RunGuarded(275, [&] {
-    int steps[2] = {m_settings.m_nGridX, m_settings.m_nGridY};
+    // Steps from a settings file are brought into the range OK stores.
+    int steps[2] = {std::clamp(m_settings.m_nGridX, 30, 1000), std::clamp(m_settings.m_nGridY, 30, 1000)};
     const UINT ids[2] = {IDC_GRID_HORZ, IDC_GRID_VERT};
     for (int i = 0; i < 2; ++i) {
       const CString text = GetDlgItemText(ids[i]);

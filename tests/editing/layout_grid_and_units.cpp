@@ -167,6 +167,13 @@ TEST_F(LayoutDialogs, AnUnchangedOKStoresNothingInEitherUnit) {
     EXPECT_EQ(settings.m_nGridX, 100) << units;
     EXPECT_EQ(settings.m_nGridY, 701) << units;
   }
+  // A step from a settings file outside the range is stored held in it.
+  settings.m_nGridX = 2000;
+  settings.m_nGridY = 0;
+  CGridSizeDlg dlg(settings);
+  EXPECT_EQ(RunModal<CGridSizeDlg>(dlg, [](CGridSizeDlg& d) { Click(d, IDOK); }), 1);
+  EXPECT_EQ(settings.m_nGridX, 1000);
+  EXPECT_EQ(settings.m_nGridY, 30);
 }
 
 TEST_F(LayoutDialogs, ChangingOnlyTheVerticalStepStoresBothAndCancelStoresNothing) {
