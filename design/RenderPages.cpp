@@ -163,14 +163,44 @@ void CTavrel6View::RenderPages(int pass) {
       return -1;
     };
     const int tab = static_cast<int>(parts[1]->m_nTabWidth * m_nLogPixelsX * 0.001 * z);
+    // Drawing only within an area: each page's share of it, in page pixels
+    // (a disc's page is its square); pages outside it are left as they are.
+    CRect area[4];
+    bool drawn[4];
+    for (int k = 0; k < 4; ++k) {
+      const int w = canvas[k].Width() + 20;
+      const int h = (k >= 2 ? canvas[k].Width() : canvas[k].Height()) + 20;
+      area[k] = CRect(0, 0, w, h);
+      if (m_pRenderArea) {
+        CRect a(*m_pRenderArea);
+        a.OffsetRect(-canvas[k].left, -canvas[k].top);
+        a.InflateRect(1, 1);
+        if (!area[k].IntersectRect(&area[k], &a)) area[k].SetRectEmpty();
+      }
+      drawn[k] = parts[k]->m_strSheet == m_strSheet && !area[k].IsRectEmpty();
+    }
+    auto clipToArea = [&](int k) {
+      if (!m_pRenderArea) return;
+      CRgn r;
+      r.CreateRectRgn(area[k].left, area[k].top, area[k].right, area[k].bottom);
+      pages[k]->SelectClipRgn(&r);
+    };
+    // An item reaching into the area (its guide frame lies one pixel out).
+    auto reaches = [&](int k, const CRect& r) {
+      if (!m_pRenderArea) return true;
+      CRect grown(r), common;
+      grown.InflateRect(2, 2);
+      return common.IntersectRect(&grown, &area[k]) != FALSE;
+    };
+    const bool tellEditor = !m_pRenderArea || m_bRenderAreaSelection;
+    // The whole sheet drawn again takes in what waited to be redrawn.
+    if (!m_pRenderArea && pass == 1045) m_rcInvalidArea.SetRectEmpty();
     if (pass == 1044) {
       step = 2;
-      m_pShell->OnRenderPass(1044);
+      if (tellEditor) m_pShell->OnRenderPass(1044);
       for (int k = 0; k < 4; ++k) {
-        if (parts[k]->m_strSheet != m_strSheet) continue;
-        const int w = canvas[k].Width() + 20;
-        const int h = (k >= 2 ? canvas[k].Width() : canvas[k].Height()) + 20;
-        pages[k]->FillSolidRect(0, 0, w, h, RGB(255, 255, 255));
+        if (!drawn[k]) continue;
+        pages[k]->FillSolidRect(&area[k], RGB(255, 255, 255));
       }
       // Pictures of items that are gone are forgotten.
       for (auto it = m_imageCacheKeys.begin(); it != m_imageCacheKeys.end();) {
@@ -182,13 +212,21 @@ void CTavrel6View::RenderPages(int pass) {
     }
     if (!m_bPageShown) return;
     step = 3;
+    for (int k = 0; k < 4; ++k)
+      if (drawn[k]) clipToArea(k);
+    // The part of an item on its page, in page pixels.
+    auto pageRect = [&](CRichChild* item, int k) {
+      CRect r(item->GetDeviceRect(FALSE, 0, m_nLogPixelsX, m_nLogPixelsY, static_cast<float>(z), 0, 0));
+      r.OffsetRect(-canvas[k].left, -canvas[k].top);
+      return r;
+    };
     for (CObject* obj : m_items) {
       auto* item = static_cast<CRichChild*>(obj);
       if (!item || item->m_strSheet != m_strSheet) continue;
       const int k = pageOf(item);
-      if (k < 0) continue;
-      CRect r(item->GetDeviceRect(FALSE, 0, m_nLogPixelsX, m_nLogPixelsY, static_cast<float>(z), 0, 0));
-      r.OffsetRect(-canvas[k].left, -canvas[k].top);
+      if (k < 0 || !drawn[k]) continue;
+      CRect r = pageRect(item, k);
+      if (!reaches(k, r)) continue;
       if (item == parts[1]) {
         r.left += tab;
         r.right -= tab;
@@ -198,7 +236,7 @@ void CTavrel6View::RenderPages(int pass) {
     step = 14;
     CPen outline(PS_SOLID, 1, RGB(60, 119, 119));
     for (int k = 0; k < 2; ++k) {
-      if (parts[k]->m_strSheet != m_strSheet) continue;
+      if (!drawn[k]) continue;
       CDC* page = pages[k];
       CPen* oldPen = page->SelectObject(&outline);
       CGdiObject* oldBrush = page->SelectStockObject(NULL_BRUSH);
@@ -222,12 +260,12 @@ void CTavrel6View::RenderPages(int pass) {
       if (oldBrush) page->SelectObject(oldBrush);
     }
     const BOOL guides = m_pShell->Guides();
-    if (parts[2]->m_strSheet == m_strSheet) {
+    if (drawn[2]) {
       const BOOL bg = HasDiscBackground(parts[2]);
       DrawDiscRing(parts[2], pages[2], FALSE, bg);
       if (guides && parts[2]->m_nTextMargin > 0) DrawDiscRing(parts[2], pages[2], TRUE, bg);
     }
-    if (parts[3]->m_strSheet == m_strSheet) {
+    if (drawn[3]) {
       const BOOL bg = dbl ? HasDiscBackground(parts[3]) : FALSE;
       DrawDiscRing(parts[3], pages[3], FALSE, bg);
       if (dbl && guides && parts[3]->m_nTextMargin > 0) DrawDiscRing(parts[3], pages[3], TRUE, TRUE);
@@ -237,28 +275,31 @@ void CTavrel6View::RenderPages(int pass) {
       auto* item = static_cast<CRichChild*>(obj);
       if (!item || item->m_strSheet != m_strSheet || !item->IsTextKind()) continue;
       const int k = pageOf(item);
-      if (k < 0) continue;
+      if (k < 0 || !drawn[k] || !reaches(k, pageRect(item, k))) continue;
       const CRect pm(parts[k]->GetDeviceRect(FALSE, 0, 0, 0, 1.0f, 0, 0));
       const int pw = static_cast<int>(pm.Width() * pages[k]->GetDeviceCaps(LOGPIXELSX) * 0.001 * z);
       const int ph = static_cast<int>(pm.Height() * pages[k]->GetDeviceCaps(LOGPIXELSY) * 0.001 * z);
       DrawTextItem(item, pages[k], -pm.left, -pm.top, pm.Width(), pm.Height(), pw, ph);
     }
-    for (CDC* page : pages) page->SelectClipRgn(nullptr);
+    for (int k = 0; k < 4; ++k) {
+      pages[k]->SelectClipRgn(nullptr);
+      if (drawn[k]) clipToArea(k);
+    }
     if (guides)
       for (CObject* obj : m_items) {
         auto* item = static_cast<CRichChild*>(obj);
         if (!item || item->m_strSheet != m_strSheet) continue;
         if (item->m_strKind == "Cover" || item->m_strKind == "Boundary" || item->m_strKind == "Page") continue;
         const int k = pageOf(item);
-        if (k < 0) continue;
-        CRect r(item->GetDeviceRect(FALSE, 0, m_nLogPixelsX, m_nLogPixelsY, static_cast<float>(z), 0, 0));
-        r.OffsetRect(-canvas[k].left, -canvas[k].top);
-        DrawXorFrame(pages[k], r);
+        if (k < 0 || !drawn[k]) continue;
+        const CRect r = pageRect(item, k);
+        if (reaches(k, r)) DrawXorFrame(pages[k], r);
       }
     if (m_pShell->ShowGrid())
       for (int k = 0; k < 4; ++k)
-        if (parts[k]->m_strSheet == m_strSheet) DrawGridDots(parts[k]);
-    m_pShell->OnRenderPass(pass);
+        if (drawn[k]) DrawGridDots(parts[k]);
+    for (CDC* page : pages) page->SelectClipRgn(nullptr);
+    if (tellEditor) m_pShell->OnRenderPass(pass);
     step = 21;
   });
   if (wait) m_pShell->EndWaitCursor();

@@ -324,6 +324,24 @@ class CTavrel6View : public CItemContext {
   BYTE m_bForceHitTest = 0;
   std::shared_ptr<CViewEditing> m_pEditing;  // made on first use
 
+  // ---- Canvas: redrawing only what changed (editing/ViewRedraw.cpp) ----
+  // Re-renders the pages within an area of canvas pixels (unscrolled, as
+  // the parts' canvas rectangles) and repaints the window only there.
+  void RedrawArea(const CRect& area);
+  // The canvas pixels an item draws into, its guide frame included.
+  CRect ItemDrawnArea(CRichChild* item);
+  // Marks an area to be redrawn as above once the events waiting now are
+  // handled (changes in a row, such as undoing several steps, are drawn
+  // once); rendering the whole sheet takes it in.
+  void InvalidateArea(const CRect& area);
+  // Draws what InvalidateArea marked, at once.
+  void FlushInvalidArea();
+  CRect m_rcInvalidArea;
+  // While set, RenderPages draws only within this area of canvas pixels;
+  // the editing controller hears of it only when the selected item is in it.
+  const CRect* m_pRenderArea = nullptr;
+  BYTE m_bRenderAreaSelection = 0;
+
   // ---- Image operations: the recolouring worker (editing/ViewImage.cpp) ----
   std::shared_ptr<CViewRecolour> m_pRecolour;  // made on first use
 

@@ -414,21 +414,20 @@ void CObjectEditor::RelayoutSelection(BOOL bAllLinked, BOOL bRedraw) {
     CRichChild* item = Selected();
     if (!item || !item->IsTextKind()) return;
     m_view.m_bWaitCursor = 0;
+    // Laying an item out again changes nothing outside it: only the items
+    // are rendered again and repainted.
     if (bAllLinked && item->m_bLinkText) {
-      for (WORD index : m_view.m_selection)
-        if (index < m_view.m_items.GetSize()) ClearLayout(m_view.GetItem(index), TRUE);
-      if (bRedraw) {
-        m_view.Redraw(item, TRUE);
-        for (INT_PTR k = 1; k < m_view.m_selection.GetSize(); ++k) {
-          const WORD index = m_view.m_selection[k];
-          if (index >= m_view.m_items.GetSize()) continue;
-          CRichChild* other = m_view.GetItem(index);
-          if (other->m_strSheet == m_view.m_strSheet) m_view.Redraw(other, FALSE);
-        }
+      CRect area;
+      for (WORD index : m_view.m_selection) {
+        if (index >= m_view.m_items.GetSize()) continue;
+        CRichChild* twin = m_view.GetItem(index);
+        ClearLayout(twin, TRUE);
+        if (twin->m_strSheet == m_view.m_strSheet) area |= m_view.ItemDrawnArea(twin);
       }
+      if (bRedraw) m_view.RedrawArea(area);
     } else {
       ClearLayout(item, TRUE);
-      if (bRedraw) m_view.Redraw(item, TRUE);
+      if (bRedraw) m_view.RedrawArea(m_view.ItemDrawnArea(item));
     }
     UpdateFontSizeBox();
     m_view.m_bWaitCursor = 1;

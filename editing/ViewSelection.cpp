@@ -17,6 +17,7 @@ namespace {
 constexpr UINT_PTR TIMER_ANTS = 1121;
 constexpr UINT_PTR TIMER_FLASH = 1077;
 constexpr UINT_PTR TIMER_MENU_POINT = 1090;
+constexpr UINT_PTR TIMER_INVALID_AREA = 1123;
 
 bool IsPartKind(const CRichChild* item) {
   return item->m_strKind == "Cover" || item->m_strKind == "Page" || item->m_strKind == "Boundary";
@@ -459,6 +460,7 @@ BOOL CTavrel6View::OnEditingTimer(UINT_PTR id) {
       host.KillTimer(TIMER_MENU_POINT);
       m_ptContextMenu = POINT{-1, -1};
       return TRUE;
+    case TIMER_INVALID_AREA: FlushInvalidArea(); return TRUE;
     default: return FALSE;
   }
 }

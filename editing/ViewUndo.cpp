@@ -388,6 +388,12 @@ void CTavrel6View::ApplyUndoStep(BOOL bRedo) {
     bool pageChange = false, colorsChanged = false;
     CString showPart, selectName;
     CRichChild* ringDisc = nullptr;
+    // What the step changed on the canvas, when that is all it changed: the
+    // items' areas before and after. Anything reaching further (the item
+    // order, linked or album texts, backgrounds, disc rings, another sheet)
+    // redraws the sheet.
+    CRect changed;
+    bool local = true;
     for (INT_PTR c = 0; c < copies.GetSize(); ++c) {
       auto* copy = static_cast<CRichChild*>(copies[c]);
       const unsigned mask = side ? undoStep->m_nextRecorded[static_cast<std::size_t>(c)]
@@ -395,6 +401,12 @@ void CTavrel6View::ApplyUndoStep(BOOL bRedo) {
       for (CObject* obj : m_items) {
         auto* item = static_cast<CRichChild*>(obj);
         if (item->m_strName != copy->m_strName) continue;
+        if ((mask & (undo::kRich | undo::kMargin | undo::kBackground | undo::kLink | undo::kDisc)) ||
+            ((mask & undo::kText) && (item->m_bLinkText || copy->m_strKind == "Cover")))
+          local = false;
+        // Items of another sheet are not on the pages.
+        const bool shown = item->m_strSheet == m_strSheet;
+        if (shown) changed |= ItemDrawnArea(item);
         if (mask & undo::kLeft) item->Left(copy->m_nLeft);
         if (mask & undo::kTop) item->Top(copy->m_nTop);
         if (mask & undo::kWidth) item->Width(copy->m_nWidth);
@@ -458,6 +470,7 @@ void CTavrel6View::ApplyUndoStep(BOOL bRedo) {
           selectName = copy->m_strName;
         }
         editor.ClearLayout(item, TRUE);
+        if (shown) changed |= ItemDrawnArea(item);
       }
     }
 
@@ -496,6 +509,8 @@ void CTavrel6View::ApplyUndoStep(BOOL bRedo) {
     if (pageChange) {
       CenterOnPage(TRUE, 0);
       ShowPage(showPart.IsEmpty() ? m_strPart : showPart);
+    } else if (local && !orderRestored && !ringDisc) {
+      InvalidateArea(changed);
     } else {
       Redraw(nullptr, TRUE);
     }
