@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 
 #include "platform/gdi/DCInternal.h"
@@ -45,10 +46,13 @@ QString FamilyFor(const char* face) {
 }
 
 std::string RawKey(const LOGFONT& lf, double px) {
+  // Made for every piece of text drawn: integers only, no float formatting.
   std::string k(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "|%d|%d|%.6f", static_cast<int>(lf.lfWeight), lf.lfItalic ? 1 : 0, px);
-  return k + buf;
+  k += '|';
+  k += std::to_string(static_cast<int>(lf.lfWeight));
+  k += lf.lfItalic ? "|1|" : "|0|";
+  k += std::to_string(std::llround(px * 1e6));
+  return k;
 }
 
 const QRawFont& RawFor(const LOGFONT& lf, double px) {
