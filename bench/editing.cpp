@@ -33,6 +33,7 @@ void Key(CTavrel6View& view, UINT message, UINT key) {
 
 void BM_TypeOneCharacter99Tracks(benchmark::State& state) {
   static EditBench b;
+  CItemContext::SetActive(&b.view);
   b.view.SelectItem("Track List", TRUE);
   const CTrackCells row = b.view.Editor().Row(b.tracks, 40);
   b.view.Editor().SetSelection(row.titleStart + 3, row.titleStart + 3);
@@ -51,32 +52,45 @@ void BM_TypeOneCharacter99Tracks(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeOneCharacter99Tracks)->Unit(benchmark::kMillisecond);
 
-// Arg 0: the rich design at zoom 20 (every undo re-renders its sheet, with a
-// 1024 x 1024 background picture); arg 1: the same without the pictures.
+// Arg 0: the rich design at zoom 20 (the moved text lies on a 1024 x 1024
+// background picture); arg 1: the same without the pictures; arg 2: the
+// rich design with every step drawn before the next.
 void BM_Undo50Moves(benchmark::State& state) {
   static EditBench rich, plain;
-  EditBench& b = state.range(0) == 0 ? rich : plain;
+  EditBench& b = state.range(0) == 1 ? plain : rich;
   if (state.range(0) == 1)
     for (INT_PTR i = b.view.m_items.GetSize() - 1; i >= 0; --i)
       if (b.view.GetItem(i)->m_strKind == "Image") {
         delete b.view.GetItem(i);
         b.view.m_items.RemoveAt(i);
       }
+  // Item changes are recorded by the view made last; this one records them.
+  CItemContext::SetActive(&b.view);
   CRichChild* text = b.view.FindItem("Text");
   for (auto _ : state) {
     state.PauseTiming();
     b.view.ClearUndoHistory();
     b.view.SelectItem("Text", FALSE);
+    const int left = text->m_nLeft;
     for (int k = 0; k < 50; ++k) {
       b.view.BeginUndoStep();
       text->Left(text->m_nLeft + 10);
       b.view.EndUndoStep();
     }
     state.ResumeTiming();
-    for (int k = 0; k < 50; ++k) b.view.OnEditUndo();
+    // Arg 2: each step drawn before the next is undone; else the steps
+    // undone in a row are drawn once the events waiting are handled.
+    for (int k = 0; k < 50; ++k) {
+      b.view.OnEditUndo();
+      if (state.range(0) == 2) b.view.FlushInvalidArea();
+    }
+    b.view.FlushInvalidArea();
+    state.PauseTiming();
+    if (text->m_nLeft != left) state.SkipWithError("the moves were not undone");
+    state.ResumeTiming();
   }
 }
-BENCHMARK(BM_Undo50Moves)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Undo50Moves)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -85,6 +99,7 @@ namespace {
 // For comparison: re-rendering the sheet the undone moves show.
 void BM_RenderFrontSheet(benchmark::State& state) {
   static EditBench b;
+  CItemContext::SetActive(&b.view);
   b.d.Show("Front Cover", 20);
   for (auto _ : state) {
     b.view.RenderPages(1044);
