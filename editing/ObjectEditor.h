@@ -194,6 +194,10 @@ class CObjectEditor {
   // does not take it.
   void RunCommand(UINT id);
   void DrawCellOutline(CRichChild* item, CDC* dc, int row, int kind);
+  // Inverts a small frame inside every empty cell but the framed one.
+  void DrawEmptyCellMarks(CRichChild* item, CDC* dc, int framedRow, int framedCell);
+  // The side of the square a turned text is turned in, in page pixels.
+  int TurnExtent();
   // The format ranges of the selection: each selected stretch with the
   // separator right after it; empty when nothing is selected.
   std::vector<std::pair<int, int>> FormatRanges(CRichChild* item);

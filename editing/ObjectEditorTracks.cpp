@@ -213,8 +213,7 @@ void CObjectEditor::GetTableFrame(CRichChild* item, CRect& frame) {
     if (rows == 0) return;
     const INT_PTR n = std::min(item->m_arCharRects.GetSize(), Count(item));
     const int esc = CTavrel6View::EscapementOf(item->m_strAngle);
-    CRichChild* disc = m_view.FindItem("Disc 1");
-    const int extent = disc ? static_cast<int>(disc->m_nWidth * m_view.m_nLogPixelsX * 0.001 * m_view.m_nZoom * 0.1) : 0;
+    const int extent = TurnExtent();
     auto rect = [&](int i) {
       RECT r = CharRect(item, i);
       CTavrel6View::RotateCharRect(r, esc, extent, TRUE);
