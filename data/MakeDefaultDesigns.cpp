@@ -6,28 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "design/DesignHost.h"
-#include "design/Tavrel6Doc.h"
-#include "design/Tavrel6View.h"
+#include "data/ToolHost.h"
 #include "platform/Core.h"
 
 namespace {
-
-class Host : public CDesignHost {
- public:
-  CString DataFolder() override { return "/nonexistent"; }
-  CString ProgramFolder() override { return "/nonexistent"; }
-  CString SharedFolder() override { return CString(); }
-  CString DefaultDesignFolder() override { return "/nonexistent"; }
-  int& LastJewelTemplate() override { return lastJewel; }
-  int& LastDvdTemplate() override { return lastDvd; }
-  int& DiscPosition() override { return discPosition; }
-  int ShowMessage(const CString& text, int, const CString&) override {
-    std::fprintf(stderr, "%s\n", text.GetString());
-    return 1;
-  }
-  int lastJewel = -1, lastDvd = -1, discPosition = 1;
-};
 
 struct Style {
   COLORREF front, frontText, back, backText, disc1, disc2, discText;
@@ -154,19 +136,17 @@ int main(int argc, char** argv) {
   };
   int status = 0;
   for (const Kind& k : kinds) {
-    Host host;
-    CTavrel6View view(&host);
-    view.LoadTemplates();
+    CToolDesign design;
+    CTavrel6View& view = design.view;
     view.m_strDiscMode = k.mode;
     view.m_strCaseType = k.caseType;
-    CTavrel6Doc doc(&view);
     view.CreatePages();
     Maker(view).Decorate(CString(k.mode) == "Double", k.style);
     // Opened, the design shows its front cover first.
     view.m_strPart = "Front Cover";
     view.m_strSheet = view.FindItem("Front Cover")->m_strSheet;
     const std::string path = out + "/" + k.file;
-    if (!doc.SaveDesignFile(path.c_str())) {
+    if (!design.doc.SaveDesignFile(path.c_str())) {
       std::fprintf(stderr, "could not write %s\n", path.c_str());
       status = 1;
     }

@@ -6,9 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "design/DesignHost.h"
-#include "design/Tavrel6Doc.h"
-#include "design/Tavrel6View.h"
+#include "data/ToolHost.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/image/xImage.h"
 
@@ -16,38 +14,17 @@ namespace gdi {
 void EnsureGuiApplication();
 }
 
-namespace {
-
-class Host : public CDesignHost {
- public:
-  CString DataFolder() override { return "/nonexistent"; }
-  CString ProgramFolder() override { return "/nonexistent"; }
-  CString SharedFolder() override { return CString(); }
-  CString DefaultDesignFolder() override { return "/nonexistent"; }
-  int& LastJewelTemplate() override { return lastJewel; }
-  int& LastDvdTemplate() override { return lastDvd; }
-  int& DiscPosition() override { return discPosition; }
-  int ShowMessage(const CString& text, int, const CString&) override {
-    std::fprintf(stderr, "%s\n", text.GetString());
-    return 1;
-  }
-  int lastJewel = -1, lastDvd = -1, discPosition = 1;
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
   if (argc != 5) {
     std::fprintf(stderr, "usage: %s DESIGN PART ZOOM OUT.png\n", argv[0]);
     return 2;
   }
   gdi::EnsureGuiApplication();
-  Host host;
-  CTavrel6View view(&host);
-  view.LoadTemplates();
+  CToolDesign design;
+  CTavrel6View& view = design.view;
+  CTavrel6Doc& doc = design.doc;
   view.InitViewMetrics(96, 96);
   view.CreatePageBitmaps(nullptr);
-  CTavrel6Doc doc(&view);
   doc.m_bShowAfterLoad = 0;
   auto file = std::make_unique<CFile>();
   if (!file->Open(argv[1], CFile::modeRead)) return 1;

@@ -15,6 +15,7 @@
 #include "res/CommandIds.h"
 #include "res/Resources.h"
 #include "res/ShellIds.h"
+#include "shell/BackgroundDockBar.h"
 #include "shell/MenuDraw.h"
 #include "shell/SplashWnd.h"
 #include "shell/Tavrel6App.h"
@@ -213,12 +214,17 @@ BOOL CMainFrame::OnEraseBkgnd(CDC* dc) {
 
 void CMainFrame::OnPaint() {
   // What the bars leave of the frame, on every paint: a bar hidden or
-  // moved uncovers parts that were never shown before.
+  // moved uncovers parts that were never shown before. The docking areas
+  // paint themselves over it.
   CPaintDC dc(this);
   CRect r;
   GetClientRect(&r);
   theApp.PaintBackground(&dc, r.left, r.top, r.right, r.bottom, 0, 0, 1);
+  UpdateDockBarRects();
+  PaintDockBars(&dc);
 }
+
+CDockBar* CMainFrame::CreateDockBar(UINT id) { return new CBackgroundDockBar(id); }
 
 BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
   if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN))

@@ -111,6 +111,8 @@ class CMainFrame : public CFrameWnd {
   // The arrangement of bars and panels: the saved one when it fits, else
   // the default (OnCreate's step after the panels).
   virtual void BuildArrangement();
+  // The four docking areas tile the application background.
+  CDockBar* CreateDockBar(UINT id) override;
 
  private:
   void MapHandlers();

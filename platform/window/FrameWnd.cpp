@@ -480,12 +480,58 @@ void CFrameWnd::UnregisterBar(CControlBar* bar) {
 }
 
 void CFrameWnd::EnableDocking(DWORD) {
-  // The four dock bars always exist; the frame's docking areas are its own.
+  // The four dock bars always exist; they are made again of the frame's own
+  // class (no bar holds on to a dock bar).
+  for (auto& d : m_dockBars) {
+    const UINT id = d->m_nID;
+    if (CDockBar* made = CreateDockBar(id)) {
+      made->m_nID = id;
+      d.reset(made);
+    }
+  }
+}
+
+CDockBar* CFrameWnd::GetDockBar(UINT id) const {
+  for (const auto& d : m_dockBars)
+    if (d->m_nID == id) return d.get();
+  return nullptr;
+}
+
+void CFrameWnd::UpdateDockBarRects() {
+  QMainWindow* main = MainOf(this);
+  for (auto& d : m_dockBars) d->m_rcDock = CRect(0, 0, 0, 0);
+  if (!main) return;
+  for (auto& d : m_dockBars) {
+    QRect area;
+    for (CControlBar* bar : m_bars) {
+      QWidget* host = static_cast<QWidget*>(bar->m_pHost);
+      if (!host || host->isHidden() || bar->IsFloating() || bar->GetDockBarID() != d->m_nID) continue;
+      area = area.united(host->geometry());
+    }
+    if (area.isEmpty()) continue;
+    if (d->m_nID == AFX_IDW_DOCKBAR_TOP || d->m_nID == AFX_IDW_DOCKBAR_BOTTOM) {
+      area.setLeft(0);
+      area.setRight(main->width() - 1);
+    }
+    d->m_rcDock = CRect(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+  }
+}
+
+void CFrameWnd::PaintDockBars(CDC* dc) {
+  if (!dc) return;
+  for (auto& d : m_dockBars) {
+    const CRect r = d->m_rcDock;
+    if (r.IsRectEmpty()) continue;
+    const int saved = dc->SaveDC();
+    dc->IntersectClipRect(&r);
+    dc->OffsetViewportOrg(r.left, r.top);
+    d->OnEraseBkgnd(dc);
+    dc->RestoreDC(saved);
+  }
 }
 
 CControlBar* CFrameWnd::GetControlBar(UINT id) const {
-  for (const auto& d : m_dockBars)
-    if (d->m_nID == id) return d.get();
+  if (CDockBar* d = GetDockBar(id)) return d;
   for (CControlBar* bar : m_bars)
     if (bar->GetDlgCtrlID() == static_cast<int>(id)) return bar;
   return nullptr;

@@ -92,12 +92,20 @@ class CControlBar : public CWnd {
   friend class CFrameWnd;
 };
 
-// One of the frame's four docking places (59419 to 59422).
+// One of the frame's four docking places (59419 to 59422). It has no window
+// of its own: the frame keeps its area and has it paint its background
+// there (PaintDockBars), in the dock bar's client coordinates.
 class CDockBar : public CControlBar {
  public:
   explicit CDockBar(UINT id) : m_nID(id) {}
   BOOL IsDockBar() const override { return TRUE; }
+  // The area in the frame's client coordinates; empty while nothing is
+  // docked there.
+  CRect GetDockRect() const { return m_rcDock; }
+  // Paints nothing: the frame's own background shows.
+  BOOL OnEraseBkgnd(CDC* /*dc*/) override { return 0; }
   UINT m_nID;
+  CRect m_rcDock;
 };
 
 // A tool bar: a row of buttons drawn from image lists, with separators
@@ -274,8 +282,17 @@ class CFrameWnd : public CWnd {
   // FALSE answer keeps the frame.
   void SetCloseHook(std::function<BOOL()> hook) { m_closeHook = std::move(hook); }
 
-  // Docking.
+  // Docking: makes the four dock bars (CreateDockBar).
   void EnableDocking(DWORD dockStyle);
+  // The dock bar of a side (AFX_IDW_DOCKBAR_*), null for another id.
+  CDockBar* GetDockBar(UINT id) const;
+  // Works out the four dock bars' areas from the bars docked at each side:
+  // the top and bottom ones across the whole client width, the side ones
+  // as tall as their panels.
+  void UpdateDockBarRects();
+  // Has every dock bar with an area erase it: the DC's origin is moved to
+  // the area's top-left corner and its clipping kept inside the area.
+  void PaintDockBars(CDC* dc);
   // Docks the bar at a dock bar (AFX_IDW_DOCKBAR_*; 0 takes the first side
   // it may dock at), at the end of its last row.
   void DockControlBar(CControlBar* bar, UINT dockBarId = 0, LPCRECT rect = nullptr);
@@ -311,6 +328,8 @@ class CFrameWnd : public CWnd {
 
  protected:
   virtual void OnIdleUpdateCmdUI();
+  // The dock bar EnableDocking makes for a side; the frame owns it.
+  virtual CDockBar* CreateDockBar(UINT id) { return new CDockBar(id); }
   CMenu m_menu;
   CWnd* m_pViewWnd = nullptr;
   CCmdTarget* m_pActiveDoc = nullptr;

@@ -21,6 +21,7 @@
 #include "platform/window/WndPrivate.h"
 #include "res/CommandIds.h"
 #include "res/Resources.h"
+#include "shell/BackgroundDockBar.h"
 #include "shell/MainFrame.h"
 #include "shell/MenuDraw.h"
 #include "shell/Tavrel6App.h"
@@ -451,3 +452,67 @@ TEST_F(DockPanelTest, TheFramesAcceleratorsBecomeCommandsWhereverTheFocusIs) {
 }
 
 }  // namespace
+
+// The four docking areas are the program's dock bars: each has the area of
+// the bars docked at its side and tiles the background from the main
+// window's client origin, so that the areas join the window's texture; not
+// while the Images panel's edge is dragged.
+TEST_F(DockPanelTest, TheDockingAreasTileTheBackgroundFromTheWindowsOrigin) {
+  frame.RecalcLayout();
+  frame.UpdateDockBarRects();
+  CRect client;
+  frame.GetClientRect(&client);
+  struct Side {
+    UINT id;
+    CControlBar* bar;
+  } sides[] = {{AFX_IDW_DOCKBAR_TOP, &frame.m_wndMainBar},
+               {AFX_IDW_DOCKBAR_LEFT, &frame.m_wndTextEditorBar},
+               {AFX_IDW_DOCKBAR_RIGHT, &frame.m_wndImageBar}};
+  for (const Side& s : sides) {
+    SCOPED_TRACE(s.id);
+    CDockBar* dock = frame.GetDockBar(s.id);
+    ASSERT_NE(dynamic_cast<CBackgroundDockBar*>(dock), nullptr);
+    const CRect area = dock->GetDockRect();
+    ASSERT_FALSE(area.IsRectEmpty());
+    const QRect host = static_cast<QWidget*>(s.bar->m_pHost)->geometry();
+    EXPECT_TRUE(area.PtInRect(CPoint(host.center().x(), host.center().y())));
+  }
+  EXPECT_EQ(frame.GetDockBar(AFX_IDW_DOCKBAR_TOP)->GetDockRect().Width(), client.Width());
+  EXPECT_TRUE(frame.GetDockBar(AFX_IDW_DOCKBAR_BOTTOM)->GetDockRect().IsRectEmpty());
+
+  // What the dock bars paint is the window's own tiling, pixel for pixel.
+  CDC whole, docks;
+  CBitmap wholeBmp, docksBmp;
+  whole.CreateCompatibleDC(nullptr);
+  docks.CreateCompatibleDC(nullptr);
+  wholeBmp.CreateCompatibleBitmap(&whole, client.Width(), client.Height());
+  docksBmp.CreateCompatibleBitmap(&docks, client.Width(), client.Height());
+  CBitmap* oldWhole = whole.SelectObject(&wholeBmp);
+  CBitmap* oldDocks = docks.SelectObject(&docksBmp);
+  theApp.PaintBackground(&whole, 0, 0, client.Width(), client.Height(), 0, 0, 1);
+  const COLORREF unpainted = RGB(1, 2, 3);
+  docks.FillSolidRect(0, 0, client.Width(), client.Height(), unpainted);
+  frame.PaintDockBars(&docks);
+  for (const Side& s : sides) {
+    const CRect a = frame.GetDockBar(s.id)->GetDockRect();
+    for (const CPoint p : {a.TopLeft(), CPoint(a.right - 1, a.bottom - 1), a.CenterPoint(),
+                           CPoint(a.left + 401, a.top + 7)}) {
+      if (!a.PtInRect(p)) continue;
+      EXPECT_EQ(docks.GetPixel(p.x, p.y), whole.GetPixel(p.x, p.y)) << s.id << " at " << p.x << "," << p.y;
+    }
+  }
+  // Outside the areas nothing is painted; while the Images panel is being
+  // resized, nothing at all.
+  const CRect left = frame.GetDockBar(AFX_IDW_DOCKBAR_LEFT)->GetDockRect();
+  EXPECT_EQ(docks.GetPixel(left.right + 20, left.CenterPoint().y), unpainted);
+  docks.FillSolidRect(0, 0, client.Width(), client.Height(), unpainted);
+  const QRect images = static_cast<QWidget*>(frame.m_wndImageBar.m_pHost)->geometry();
+  const CPoint edge(images.left() - 4, images.center().y());
+  frame.OnLButtonDown(MK_LBUTTON, edge);
+  ASSERT_TRUE(frame.m_wndImageBar.IsTracking());
+  frame.PaintDockBars(&docks);
+  frame.OnLButtonUp(0, edge);
+  EXPECT_EQ(docks.GetPixel(left.CenterPoint().x, left.CenterPoint().y), unpainted);
+  whole.SelectObject(oldWhole);
+  docks.SelectObject(oldDocks);
+}

@@ -18,6 +18,7 @@
 #include "platform/window/WndPrivate.h"
 #include "platform/window/FrameWnd.h"
 #include "res/CommandIds.h"
+#include "print/PrinterRecords.h"
 #include "shell/CanvasWnd.h"
 #include "shell/MainFrame.h"
 #include "shell/SettingsStore.h"
@@ -384,6 +385,45 @@ TEST_F(StartupTest, HelpSaysSoWhenTheDesktopCannotShowItsPage) {
   ASSERT_EQ(again.messages.size(), 1u);
   EXPECT_NE(again.messages[0].find("/help/19.html"), std::string::npos);
   SetShellOpener(&RecordOpen);
+  EXPECT_EQ(Stop(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// What ExitInstance stores of the printers is what the next start reads:
+// the records with their calibration offsets, and the current one.
+TEST_F(StartupTest, ThePrinterRecordsStoredAtExitAreReadByTheNextStart) {
+  {
+    DialogScript script;
+    script.Add(Dismiss());
+    Start();
+  }
+  CPrinterRecords* printers = theApp.Printers();
+  ASSERT_NE(printers, nullptr);
+  if (printers->m_bNoPrinter || printers->m_printDrivers.GetSize() == 0) {
+    EXPECT_EQ(Stop(), 0);
+    GTEST_SKIP() << "no printer installed (the tests' print server runs under scripts/with-test-services.sh)";
+  }
+  const INT_PTR records = printers->m_printDrivers.GetSize();
+  const int current = printers->m_nCurPrintDriver;
+  CPrintDriver* driver = printers->GetCurrentPrintDriver();
+  const CString device = DevNamesDevice(driver->m_hDevNames);
+  driver->m_nOffsetX = 123;
+  driver->m_nOffsetY = -45;
+  EXPECT_EQ(Stop(), 0);
+  EXPECT_TRUE(FileExists((home.DataFolder() + "/printDrivers.ini").c_str()));
+
+  DialogScript script;
+  Start();
+  printers = theApp.Printers();
+  ASSERT_EQ(printers->m_printDrivers.GetSize(), records);
+  EXPECT_EQ(printers->m_nCurPrintDriver, current);
+  CPrintDriver* back = printers->GetCurrentPrintDriver();
+  EXPECT_EQ(std::string(DevNamesDevice(back->m_hDevNames)), std::string(device));
+  EXPECT_EQ(back->m_nOffsetX, 123);
+  EXPECT_EQ(back->m_nOffsetY, -45);
   EXPECT_EQ(Stop(), 0);
 }
 
