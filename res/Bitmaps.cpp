@@ -1,13 +1,7 @@
-// The program's bitmaps, drawn here: the two background patterns, the icon
-// strips, the panel mark and the check-box images. Each is made once, as a
+// The program's bitmaps, drawn here: the two background patterns, the tool
+// icons, the panel mark and the check-box images. Each is made once, as a
 // 24-bit BMP file in memory, when first asked for.
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <map>
-#include <mutex>
-#include <vector>
-
+#include "res/BitmapCanvas.h"
 #include "res/ControlIds.h"
 #include "res/DiscIds.h"
 #include "res/Resources.h"
@@ -15,65 +9,10 @@
 
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
-constexpr Rgb kMagenta{255, 0, 255};
-
-class Canvas {
- public:
-  Canvas(int w, int h, Rgb fill) : m_w(w), m_h(h), m_px(static_cast<std::size_t>(w) * h, fill) {}
-  int W() const { return m_w; }
-  int H() const { return m_h; }
-  void Set(int x, int y, Rgb c) {
-    if (x >= 0 && y >= 0 && x < m_w && y < m_h) m_px[static_cast<std::size_t>(y) * m_w + x] = c;
-  }
-  Rgb Get(int x, int y) const { return m_px[static_cast<std::size_t>(y) * m_w + x]; }
-  // Blends c over the pixel with coverage a (0..1).
-  void Blend(int x, int y, Rgb c, double a) {
-    if (x < 0 || y < 0 || x >= m_w || y >= m_h || a <= 0) return;
-    if (a > 1) a = 1;
-    Rgb& p = m_px[static_cast<std::size_t>(y) * m_w + x];
-    p.r = static_cast<int>(std::lround(p.r + (c.r - p.r) * a));
-    p.g = static_cast<int>(std::lround(p.g + (c.g - p.g) * a));
-    p.b = static_cast<int>(std::lround(p.b + (c.b - p.b) * a));
-  }
-  std::vector<BYTE> ToBmp() const {
-    const int stride = (m_w * 3 + 3) & ~3;
-    const std::uint32_t imageSize = static_cast<std::uint32_t>(stride * m_h);
-    std::vector<BYTE> out(54 + imageSize, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-      for (int i = 0; i < 4; ++i) out[at + i] = static_cast<BYTE>(v >> (8 * i));
-    };
-    out[0] = 'B';
-    out[1] = 'M';
-    put32(2, static_cast<std::uint32_t>(out.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<std::uint32_t>(m_w));
-    put32(22, static_cast<std::uint32_t>(m_h));
-    out[26] = 1;
-    out[28] = 24;
-    put32(34, imageSize);
-    put32(38, 3780);
-    put32(42, 3780);
-    for (int y = 0; y < m_h; ++y) {
-      BYTE* row = &out[54 + static_cast<std::size_t>(m_h - 1 - y) * stride];
-      for (int x = 0; x < m_w; ++x) {
-        const Rgb& p = m_px[static_cast<std::size_t>(y) * m_w + x];
-        row[x * 3 + 0] = static_cast<BYTE>(std::clamp(p.b, 0, 255));
-        row[x * 3 + 1] = static_cast<BYTE>(std::clamp(p.g, 0, 255));
-        row[x * 3 + 2] = static_cast<BYTE>(std::clamp(p.r, 0, 255));
-      }
-    }
-    return out;
-  }
-
- private:
-  int m_w, m_h;
-  std::vector<Rgb> m_px;
-};
-
+using resdraw::Canvas;
+using resdraw::kMagenta;
+using resdraw::Disc;
+using resdraw::Rgb;
 // A repeatable pseudo-random value for a lattice point (0..1).
 double Hash(int x, int y, int seed) {
   std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
@@ -115,93 +54,250 @@ Canvas Pattern(int base, int seed, Rgb tint) {
   return c;
 }
 
-// An anti-aliased disc (a CD seen from the front) in a square of side s at (x, y).
-void DrawDisc(Canvas& c, int ox, int oy, int s) {
-  const double cx = ox + s / 2.0, cy = oy + s / 2.0, R = s / 2.0 - 0.5, hole = s * 0.12, hub = s * 0.24;
-  for (int y = oy; y < oy + s; ++y)
-    for (int x = ox; x < ox + s; ++x) {
-      double cover = 0;
-      Rgb col{0, 0, 0};
-      double rs = 0, gs = 0, bs = 0;
-      for (int sy = 0; sy < 4; ++sy)
-        for (int sx = 0; sx < 4; ++sx) {
-          const double px = x + (sx + 0.5) / 4 - cx, py = y + (sy + 0.5) / 4 - cy;
-          const double d = std::sqrt(px * px + py * py);
-          if (d > R || d < hole) continue;
-          cover += 1.0 / 16;
-          Rgb p;
-          if (d < hub) {
-            p = Rgb{222, 226, 232};
-          } else if (d > R - 0.9) {
-            p = Rgb{120, 126, 136};
-          } else {
-            // Silver with a rainbow sheen along the diagonal.
-            const double ang = std::atan2(py, px);
-            const double sheen = std::pow(std::fabs(std::cos(ang - 0.8)), 6);
-            const double t = (d - hub) / (R - hub);
-            p = Rgb{static_cast<int>(190 - 30 * t + 50 * sheen * std::sin(t * 6.0)),
-                    static_cast<int>(196 - 28 * t + 45 * sheen * std::sin(t * 6.0 + 2.1)),
-                    static_cast<int>(206 - 20 * t + 45 * sheen * std::sin(t * 6.0 + 4.2))};
-          }
-          rs += p.r / 16.0;
-          gs += p.g / 16.0;
-          bs += p.b / 16.0;
-        }
-      if (cover > 0) {
-        col = Rgb{static_cast<int>(rs / cover), static_cast<int>(gs / cover), static_cast<int>(bs / cover)};
-        if (cover >= 0.5) c.Set(x, y, col);
-        else c.Blend(x, y, col, cover * 2);
+// The tool icons (19 x 19, the application's tool list): the pictures of
+// the properties bar's menus and icon buttons, the value slider's thumb
+// and the colour bar's Custom Color button.
+//  0-5   disc track layouts: left side, right side, top, bottom, top and
+//        bottom, two columns
+//  6-9   angles 0, 90, 270 and 180 degrees
+//  10-13 track numbers and times, numbers, times, text only
+//  14-16 multi-line, word-wrap, track-wrap; 35 single-line
+//  17 table format, 18 one column, 21 two columns
+//  19, 20 text linking on and off
+//  22 set as background, 23 bring to front
+//  24, 25 lock and unlock the aspect ratio
+//  26 duplicate disc, 27 top position, 28 bottom position
+//  29-32 text margins 0, 0.05, 0.10 and 0.15 inch
+//  33 change label template, 34 a page, 36 edit dimensions
+//  37, 38 the slider's thumb (normal, hot); 39, 40 Custom Color (normal, greyed)
+namespace tools {
+
+const Rgb kInk{40, 52, 70};
+const Rgb kBlue{58, 110, 180};
+const Rgb kPale{214, 226, 240};
+const Rgb kGrey{150, 156, 166};
+const Rgb kWhite{252, 252, 252};
+const Rgb kRed{200, 50, 50};
+const Rgb kGreen{70, 140, 70};
+
+// Lines of text: n bars from (x, y), every gap pixels, of the given widths.
+void Bars(Canvas& c, double x, double y, double gap, const std::vector<double>& widths, Rgb col) {
+  for (std::size_t i = 0; i < widths.size(); ++i) c.FillRect(x, y + i * gap, x + widths[i], y + i * gap + 1.3, col);
+}
+
+void Page(Canvas& c, double x0, double y0, double x1, double y1) {
+  c.FillRect(x0, y0, x1, y1, kWhite);
+  c.Frame(x0, y0, x1, y1, 1, kInk);
+}
+
+void DiscOutline(Canvas& c, double cx, double cy, double r) {
+  const Rgb rim{100, 106, 116};
+  c.Ring(cx, cy, r - 1.1, r, rim);
+  c.Ring(cx, cy, 1.6, 2.6, rim);
+}
+
+// A capital A turned by the angle (degrees, counter-clockwise).
+void TurnedA(Canvas& c, double ox, double angle) {
+  const double a = -angle * 3.14159265358979323846 / 180, ca = std::cos(a), sa = std::sin(a);
+  auto p = [&](double x, double y) {
+    const double dx = x - 9.5, dy = y - 9.5;
+    return std::make_pair(ox + 9.5 + dx * ca - dy * sa, 9.5 + dx * sa + dy * ca);
+  };
+  auto line = [&](double x0, double y0, double x1, double y1) {
+    const auto a0 = p(x0, y0), a1 = p(x1, y1);
+    c.Line(a0.first, a0.second, a1.first, a1.second, 1.8, kInk);
+  };
+  line(5, 15.5, 9.5, 3.5);
+  line(9.5, 3.5, 14, 15.5);
+  line(6.8, 11, 12.2, 11);
+}
+
+void Link(Canvas& c, double x, double y, Rgb col) {
+  c.Frame(x, y, x + 8, y + 5, 1.4, col);
+}
+
+void Padlock(Canvas& c, double ox, bool open) {
+  c.FillRect(ox + 4, 9, ox + 15, 17, Rgb{210, 170, 60});
+  c.Frame(ox + 4, 9, ox + 15, 17, 1, Rgb{120, 90, 20});
+  c.FillRect(ox + 9, 12, ox + 10, 15, Rgb{90, 60, 10});
+  const double shift = open ? 4 : 0;
+  c.Line(ox + 6.5, 9, ox + 6.5, 5.5 - (open ? 1.5 : 0), 1.6, kInk);
+  c.Line(ox + 6.5, 5.5 - (open ? 1.5 : 0), ox + 9.5, 2.5 - (open ? 1.5 : 0), 1.6, kInk);
+  c.Line(ox + 9.5, 2.5 - (open ? 1.5 : 0), ox + 12.5, 5.5 - (open ? 1.5 : 0), 1.6, kInk);
+  c.Line(ox + 12.5, 5.5 - (open ? 1.5 : 0), ox + 12.5, 9 - shift, 1.6, kInk);
+}
+
+void Arrow(Canvas& c, double x0, double y0, double x1, double y1, Rgb col) {
+  c.Line(x0, y0, x1, y1, 1.2, col);
+  const double dx = x1 - x0, dy = y1 - y0, len = std::max(1e-9, std::sqrt(dx * dx + dy * dy));
+  const double ux = dx / len, uy = dy / len;
+  for (double side : {-1.0, 1.0}) c.Line(x1, y1, x1 - 3 * ux + side * 2.2 * uy, y1 - 3 * uy - side * 2.2 * ux, 1.2, col);
+}
+
+void Icon(Canvas& c, int i) {
+  const double x = i * 19;
+  c.Cell(i * 19, 0, 19, 19);
+  switch (i) {
+    case 0: case 1: case 2: case 3: case 4: case 5: {
+      DiscOutline(c, x + 9.5, 9.5, 8.7);
+      const Rgb t = kBlue;
+      if (i == 0) Bars(c, x + 3, 6, 2.5, {4, 5, 5, 4}, t);
+      if (i == 1) Bars(c, x + 12, 6, 2.5, {4, 5, 5, 4}, t);
+      if (i == 2 || i == 4) Bars(c, x + 6, 2.8, 2.2, {7, 7}, t);
+      if (i == 3 || i == 4) Bars(c, x + 6, 13.5, 2.2, {7, 7}, t);
+      if (i == 5) {
+        Bars(c, x + 3, 6, 2.5, {4, 5, 5, 4}, t);
+        Bars(c, x + 12, 6, 2.5, {4, 5, 5, 4}, t);
       }
+      break;
     }
+    case 6: TurnedA(c, x, 0); break;
+    case 7: TurnedA(c, x, 90); break;
+    case 8: TurnedA(c, x, 270); break;
+    case 9: TurnedA(c, x, 180); break;
+    case 10: case 11: case 12: case 13:
+      for (int r = 0; r < 4; ++r) {
+        const double y = 4 + r * 3.5;
+        if (i == 10 || i == 11) c.FillRect(x + 2, y, x + 4, y + 1.5, kBlue);
+        c.FillRect(x + 6, y, x + (r % 2 ? 12 : 13), y + 1.5, kInk);
+        if (i == 10 || i == 12) c.FillRect(x + 14, y, x + 17, y + 1.5, kBlue);
+      }
+      break;
+    case 14: Bars(c, x + 3, 4, 3.5, {13, 9, 12, 7}, kInk); break;
+    case 15:
+      Bars(c, x + 2, 4, 3.5, {12, 12, 8}, kInk);
+      c.Line(x + 15, 4.5, x + 16.5, 6.5, 1.2, kBlue);
+      c.Line(x + 16.5, 6.5, x + 16.5, 9.5, 1.2, kBlue);
+      Arrow(c, x + 16.5, 9.5, x + 12, 12.5, kBlue);
+      break;
+    case 16:
+      c.FillRect(x + 2, 4, x + 4, 5.5, kBlue);
+      Bars(c, x + 6, 4, 3.5, {11, 8}, kInk);
+      c.FillRect(x + 2, 12, x + 4, 13.5, kBlue);
+      Bars(c, x + 6, 12, 3.5, {9}, kInk);
+      Arrow(c, x + 16, 6, x + 16, 11, kBlue);
+      break;
+    case 17:
+      Page(c, x + 2, 2, x + 17, 17);
+      for (int r = 0; r < 4; ++r) {
+        const double y = 4.5 + r * 3;
+        c.FillRect(x + 4, y, x + 6, y + 1.2, kBlue);
+        c.FillRect(x + 7.5, y, x + 12, y + 1.2, kInk);
+        c.FillRect(x + 13.5, y, x + 15, y + 1.2, kBlue);
+      }
+      c.FillRect(x + 6.8, 3, x + 7.2, 16, kGrey);
+      c.FillRect(x + 12.8, 3, x + 13.2, 16, kGrey);
+      break;
+    case 18:
+      Page(c, x + 3, 2, x + 16, 17);
+      Bars(c, x + 5, 4.5, 2.7, {9, 7, 9, 8, 6}, kInk);
+      break;
+    case 21:
+      Page(c, x + 1, 2, x + 18, 17);
+      Bars(c, x + 3, 4.5, 2.7, {5, 4, 5, 5, 3}, kInk);
+      Bars(c, x + 10, 4.5, 2.7, {5, 5, 4, 5, 3}, kInk);
+      break;
+    case 19:
+      Link(c, x + 2, 7, kBlue);
+      Link(c, x + 9, 7, kBlue);
+      c.FillRect(x + 7, 9, x + 12, 10.4, kBlue);
+      break;
+    case 20:
+      Link(c, x + 1, 7, kGrey);
+      Link(c, x + 10, 7, kGrey);
+      c.Line(x + 7, 14, x + 12, 5, 1.4, kRed);
+      break;
+    case 22:
+      Page(c, x + 1, 3, x + 18, 16);
+      c.FillRect(x + 2, 4, x + 17, 15, Rgb{120, 170, 220});
+      c.Polygon({{x + 2, 15}, {x + 2, 11}, {x + 7, 8}, {x + 12, 12}, {x + 17, 9}, {x + 17, 15}}, kGreen);
+      c.Ring(x + 13.5, 6.5, 0, 1.6, Rgb{250, 220, 90});
+      break;
+    case 23:
+      c.FillRect(x + 2, 2, x + 12, 12, kPale);
+      c.Frame(x + 2, 2, x + 12, 12, 1, kGrey);
+      c.FillRect(x + 7, 7, x + 17, 17, kBlue);
+      c.Frame(x + 7, 7, x + 17, 17, 1, kInk);
+      break;
+    case 24: Padlock(c, x, false); break;
+    case 25: Padlock(c, x, true); break;
+    case 26:
+      Disc(c, x + 6.5, 6.5, 5.5);
+      Disc(c, x + 12.5, 12.5, 5.5);
+      break;
+    case 27: case 28:
+      Page(c, x + 4, 1, x + 15, 18);
+      Disc(c, x + 9.5, i == 27 ? 5.5 : 13.5, 4);
+      c.Ring(x + 9.5, i == 27 ? 13.5 : 5.5, 3, 4, kGrey);
+      break;
+    case 29: case 30: case 31: case 32: {
+      c.Ring(x + 9.5, 9.5, 7.9, 9, kInk);
+      const double r = 7.5 - (i - 29) * 1.6;
+      c.Ring(x + 9.5, 9.5, r - 0.9, r, kBlue);
+      c.Ring(x + 9.5, 9.5, 1.8, 2.8, kGrey);
+      break;
+    }
+    case 33:
+      Page(c, x + 2, 1, x + 15, 18);
+      c.Frame(x + 4, 3, x + 13, 9, 1, kBlue);
+      c.Frame(x + 4, 11, x + 13, 16, 1, kBlue);
+      c.Line(x + 17, 7, x + 11, 15, 2, Rgb{210, 150, 40});
+      c.Line(x + 11, 15, x + 10, 17, 1.2, kInk);
+      break;
+    case 34: Page(c, x + 3, 1, x + 16, 18); break;
+    case 36:
+      c.FillRect(x + 5, 5, x + 17, 17, kPale);
+      c.Frame(x + 5, 5, x + 17, 17, 1, kInk);
+      Arrow(c, x + 8, 2.5, x + 16.5, 2.5, kBlue);
+      Arrow(c, x + 14, 2.5, x + 5.5, 2.5, kBlue);
+      Arrow(c, x + 2.5, 8, x + 2.5, 16.5, kBlue);
+      Arrow(c, x + 2.5, 14, x + 2.5, 5.5, kBlue);
+      break;
+    case 37: case 38: {
+      // A pointer over the channel, 11 pixels wide.
+      const Rgb face = i == 38 ? Rgb{120, 170, 230} : Rgb{215, 218, 224};
+      const Rgb edge = i == 38 ? Rgb{30, 70, 140} : Rgb{70, 76, 86};
+      c.Polygon({{x + 0.5, 4}, {x + 5.5, 0}, {x + 10.5, 4}, {x + 10.5, 9}, {x + 0.5, 9}}, edge);
+      c.Polygon({{x + 1.5, 4.4}, {x + 5.5, 1.3}, {x + 9.5, 4.4}, {x + 9.5, 8}, {x + 1.5, 8}}, face);
+      break;
+    }
+    case 35:
+      Bars(c, x + 4, 9, 0, {11}, kInk);
+      Arrow(c, x + 8, 5, x + 2, 5, kBlue);
+      Arrow(c, x + 11, 5, x + 17, 5, kBlue);
+      break;
+    case 39: case 40: {
+      // A colour wheel of six sectors, greyed for 40.
+      const Rgb sectors[6] = {{230, 60, 60}, {240, 200, 40}, {80, 190, 70}, {60, 190, 210}, {60, 90, 220}, {200, 70, 200}};
+      for (int k = 0; k < 6; ++k) {
+        const double a0 = k * 3.14159265358979323846 / 3, a1 = (k + 1) * 3.14159265358979323846 / 3;
+        std::vector<std::pair<double, double>> pts = {{x + 9.5, 9.5}};
+        for (int s = 0; s <= 6; ++s) {
+          const double a = a0 + (a1 - a0) * s / 6;
+          pts.emplace_back(x + 9.5 + 8 * std::cos(a), 9.5 - 8 * std::sin(a));
+        }
+        Rgb col = sectors[k];
+        if (i == 40) {
+          const int g = (col.r * 30 + col.g * 59 + col.b * 11) / 100 / 2 + 100;
+          col = Rgb{g, g, g};
+        }
+        c.Polygon(pts, col);
+      }
+      c.Ring(x + 9.5, 9.5, 0, 3, kWhite);
+      break;
+    }
+    default: Page(c, x + 3, 1, x + 16, 18); break;
+  }
+  c.NoCell();
 }
 
-// Small glyphs of the icon strips: a rounded tile with a mark of its own.
-void DrawGlyph(Canvas& c, int ox, int oy, int s, int index) {
-  static const Rgb kColors[] = {{58, 110, 165}, {84, 140, 70}, {180, 110, 40}, {150, 60, 60},
-                                {110, 80, 150}, {60, 130, 140}, {120, 120, 120}};
-  const Rgb col = kColors[index % 7];
-  const Rgb dark{col.r * 2 / 3, col.g * 2 / 3, col.b * 2 / 3};
-  for (int y = 1; y < s - 1; ++y)
-    for (int x = 1; x < s - 1; ++x) {
-      const bool corner = (x == 1 || x == s - 2) && (y == 1 || y == s - 2);
-      if (corner) continue;
-      const bool edge = x == 1 || y == 1 || x == s - 2 || y == s - 2;
-      const double shade = 1.15 - 0.3 * y / s;
-      c.Set(ox + x, oy + y,
-            edge ? dark
-                 : Rgb{std::min(255, static_cast<int>(col.r * shade)), std::min(255, static_cast<int>(col.g * shade)),
-                       std::min(255, static_cast<int>(col.b * shade))});
-    }
-  // The mark: one of several white shapes.
-  const int m = s / 2;
-  const Rgb w{250, 250, 250};
-  switch ((index / 7) % 4) {
-    case 0:
-      for (int i = 4; i < s - 4; ++i) c.Set(ox + i, oy + m, w), c.Set(ox + m, oy + i, w);
-      break;
-    case 1:
-      for (int i = 4; i < s - 4; ++i) c.Set(ox + i, oy + i, w), c.Set(ox + s - 1 - i, oy + i, w);
-      break;
-    case 2:
-      for (int y = 4; y < s - 4; ++y)
-        for (int x = 4; x < s - 4; ++x)
-          if (x == 4 || y == 4 || x == s - 5 || y == s - 5) c.Set(ox + x, oy + y, w);
-      break;
-    default:
-      for (int y = m - 2; y <= m + 1; ++y)
-        for (int x = m - 2; x <= m + 1; ++x) c.Set(ox + x, oy + y, w);
-      break;
-  }
-}
-
-Canvas IconStrip(int count, int size, int discIndex) {
-  Canvas c(count * size, size, kMagenta);
-  for (int i = 0; i < count; ++i) {
-    if (i == discIndex) DrawDisc(c, i * size, 0, size);
-    else DrawGlyph(c, i * size, 0, size, i);
-  }
+Canvas ToolIcons() {
+  Canvas c(41 * 19, 19);
+  for (int i = 0; i < 41; ++i) Icon(c, i);
   return c;
 }
+
+}  // namespace tools
 
 // The grip mark of panel edges: a column of raised dots.
 Canvas BarMark() {
@@ -237,22 +333,15 @@ Canvas CheckBox(int kind) {
 
 Canvas AppIcon() {
   Canvas c(32, 32, kMagenta);
-  DrawDisc(c, 0, 0, 32);
+  resdraw::Disc(c, 16, 16, 15.5);
   return c;
-}
-
-std::mutex g_mutex;
-std::map<UINT, std::vector<BYTE>>& Cache() {
-  static std::map<UINT, std::vector<BYTE>> cache;
-  return cache;
 }
 
 bool Make(UINT id, std::vector<BYTE>& out) {
   switch (id) {
     case IDB_PATTERN1: out = Pattern(186, 11, Rgb{-2, 0, 3}).ToBmp(); return true;
     case IDB_PATTERN2: out = Pattern(150, 23, Rgb{-3, -1, 3}).ToBmp(); return true;
-    case IDB_DIALOG_ICONS: out = IconStrip(26, 16, 18).ToBmp(); return true;
-    case IDB_TOOL_ICONS: out = IconStrip(41, 19, -1).ToBmp(); return true;
+    case IDB_TOOL_ICONS: out = tools::ToolIcons().ToBmp(); return true;
     case IDB_BAR_MARK: out = BarMark().ToBmp(); return true;
     case IDB_CHECK_EMPTY: out = CheckBox(0).ToBmp(); return true;
     case IDB_CHECK_TICKED: out = CheckBox(1).ToBmp(); return true;
@@ -268,14 +357,6 @@ bool LoadProgramBitmap(UINT id, const BYTE** data, std::size_t* size) {
   if (LoadShellBitmap(id, data, size)) return true;  // the frame's, bars' and splash's
   if (LoadControlBitmap(id, data, size)) return true;  // the colour bar's and Custom Color dialog's
   if (LoadDiscBitmap(id, data, size)) return true;   // the Read CD track list's
-  std::lock_guard<std::mutex> lock(g_mutex);
-  auto it = Cache().find(id);
-  if (it == Cache().end()) {
-    std::vector<BYTE> bytes;
-    if (!Make(id, bytes)) return false;
-    it = Cache().emplace(id, std::move(bytes)).first;
-  }
-  *data = it->second.data();
-  *size = it->second.size();
-  return true;
+  static resdraw::BitmapCache cache;
+  return cache.Load(id, data, size, Make);
 }

@@ -2,13 +2,11 @@
 // the palette of 164 cells on black grid lines, its greyed copy and the
 // hue/saturation wheel. Each is a 24-bit BMP file in memory.
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
-#include <map>
-#include <mutex>
 #include <vector>
 
 #include "controls/ColorModel.h"
+#include "res/BitmapCanvas.h"
 #include "res/ControlIds.h"
 
 namespace {
@@ -37,35 +35,13 @@ COLORREF Hex(const char* s) {
   return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
-// A 24-bit bottom-up BMP from a pixel function.
+// A 24-bit BMP from a function giving each pixel's colour.
 template <class Pixel>
 std::vector<BYTE> Bmp(int w, int h, Pixel pixel) {
-  const int stride = (w * 3 + 3) & ~3;
-  const std::uint32_t dataSize = static_cast<std::uint32_t>(stride * h);
-  std::vector<BYTE> out(54 + dataSize, 0);
-  auto put32 = [&](std::size_t at, std::uint32_t v) {
-    for (int k = 0; k < 4; ++k) out[at + k] = static_cast<BYTE>(v >> (8 * k));
-  };
-  out[0] = 'B';
-  out[1] = 'M';
-  put32(2, 54 + dataSize);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<std::uint32_t>(w));
-  put32(22, static_cast<std::uint32_t>(h));
-  out[26] = 1;
-  out[28] = 24;
-  put32(34, dataSize);
-  for (int y = 0; y < h; ++y) {
-    BYTE* row = &out[54 + static_cast<std::size_t>(h - 1 - y) * stride];
-    for (int x = 0; x < w; ++x) {
-      const COLORREF c = pixel(x, y);
-      row[x * 3] = GetBValue(c);
-      row[x * 3 + 1] = GetGValue(c);
-      row[x * 3 + 2] = GetRValue(c);
-    }
-  }
-  return out;
+  return resdraw::BmpFile(w, h, [&](int x, int y) {
+    const COLORREF c = pixel(x, y);
+    return resdraw::Rgb{GetRValue(c), GetGValue(c), GetBValue(c)};
+  });
 }
 
 COLORREF PalettePixel(int x, int y, bool grey) {
@@ -107,16 +83,6 @@ COLORREF PaletteGray(COLORREF c) {
 }
 
 bool LoadControlBitmap(UINT id, const BYTE** data, std::size_t* size) {
-  static std::mutex mutex;
-  static std::map<UINT, std::vector<BYTE>> cache;
-  std::lock_guard<std::mutex> lock(mutex);
-  auto it = cache.find(id);
-  if (it == cache.end()) {
-    std::vector<BYTE> bytes;
-    if (!Make(id, bytes)) return false;
-    it = cache.emplace(id, std::move(bytes)).first;
-  }
-  *data = it->second.data();
-  *size = it->second.size();
-  return true;
+  static resdraw::BitmapCache cache;
+  return cache.Load(id, data, size, Make);
 }

@@ -2,196 +2,17 @@
 // (normal, hot, disabled), the menu icons of disabled items, the Read CD and
 // case icons, the properties bar's strip and the splash picture. Each is a
 // 24-bit BMP file in memory with magenta where it is transparent.
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <map>
-#include <mutex>
-#include <vector>
-
+#include "res/BitmapCanvas.h"
 #include "res/Resources.h"
 #include "res/ShellIds.h"
 
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
-constexpr Rgb kMagenta{255, 0, 255};
-bool IsMagenta(const Rgb& c) { return c.r == 255 && c.g == 0 && c.b == 255; }
-
-class Canvas {
- public:
-  Canvas(int w, int h) : m_w(w), m_h(h), m_px(static_cast<std::size_t>(w) * h, kMagenta) {}
-  int W() const { return m_w; }
-  int H() const { return m_h; }
-  Rgb Get(int x, int y) const { return m_px[static_cast<std::size_t>(y) * m_w + x]; }
-  void Set(int x, int y, Rgb c) {
-    if (x >= m_ox && y >= m_oy && x < m_ox + m_cw && y < m_oy + m_ch && x < m_w && y < m_h && x >= 0 && y >= 0)
-      m_px[static_cast<std::size_t>(y) * m_w + x] = c;
-  }
-  // Blends over what is there; over magenta the colour is taken whole once
-  // it covers half the pixel (the key colour must stay exact).
-  void Blend(int x, int y, Rgb c, double a) {
-    if (a <= 0 || x < std::max(0, m_ox) || y < std::max(0, m_oy) || x >= std::min(m_w, m_ox + m_cw) ||
-        y >= std::min(m_h, m_oy + m_ch))
-      return;
-    Rgb& p = m_px[static_cast<std::size_t>(y) * m_w + x];
-    a = std::min(1.0, a);
-    if (IsMagenta(p)) {
-      if (a >= 0.5) p = c;
-      return;
-    }
-    p.r = static_cast<int>(std::lround(p.r + (c.r - p.r) * a));
-    p.g = static_cast<int>(std::lround(p.g + (c.g - p.g) * a));
-    p.b = static_cast<int>(std::lround(p.b + (c.b - p.b) * a));
-  }
-  // Drawing is clipped to one cell of a strip.
-  void Cell(int ox, int oy, int cw, int ch) {
-    m_ox = ox;
-    m_oy = oy;
-    m_cw = cw;
-    m_ch = ch;
-  }
-  void NoCell() { Cell(0, 0, m_w, m_h); }
-
-  void FillRect(double x0, double y0, double x1, double y1, Rgb c) {
-    for (int y = static_cast<int>(std::floor(y0)); y < static_cast<int>(std::ceil(y1)); ++y)
-      for (int x = static_cast<int>(std::floor(x0)); x < static_cast<int>(std::ceil(x1)); ++x) {
-        const double cx = std::min<double>(x + 1, x1) - std::max<double>(x, x0);
-        const double cy = std::min<double>(y + 1, y1) - std::max<double>(y, y0);
-        Blend(x, y, c, cx * cy);
-      }
-  }
-  void Frame(double x0, double y0, double x1, double y1, double t, Rgb c) {
-    FillRect(x0, y0, x1, y0 + t, c);
-    FillRect(x0, y1 - t, x1, y1, c);
-    FillRect(x0, y0 + t, x0 + t, y1 - t, c);
-    FillRect(x1 - t, y0 + t, x1, y1 - t, c);
-  }
-  // A vertical gradient from top to bottom colour.
-  void Gradient(double x0, double y0, double x1, double y1, Rgb top, Rgb bottom) {
-    for (int y = static_cast<int>(y0); y < static_cast<int>(y1); ++y) {
-      const double t = (y - y0) / std::max(1.0, y1 - y0 - 1);
-      const Rgb c{static_cast<int>(top.r + (bottom.r - top.r) * t), static_cast<int>(top.g + (bottom.g - top.g) * t),
-                  static_cast<int>(top.b + (bottom.b - top.b) * t)};
-      FillRect(x0, y, x1, y + 1, c);
-    }
-  }
-  // Ring between radii r0 and r1 (r0 = 0: a disc), 4 x 4 samples a pixel.
-  void Ring(double cx, double cy, double r0, double r1, Rgb c) {
-    for (int y = static_cast<int>(cy - r1 - 1); y <= static_cast<int>(cy + r1 + 1); ++y)
-      for (int x = static_cast<int>(cx - r1 - 1); x <= static_cast<int>(cx + r1 + 1); ++x) {
-        int in = 0;
-        for (int sy = 0; sy < 4; ++sy)
-          for (int sx = 0; sx < 4; ++sx) {
-            const double dx = x + (sx + 0.5) / 4 - cx, dy = y + (sy + 0.5) / 4 - cy;
-            const double d = std::sqrt(dx * dx + dy * dy);
-            if (d <= r1 && d >= r0) ++in;
-          }
-        Blend(x, y, c, in / 16.0);
-      }
-  }
-  // A hole: every pixel whose centre lies within r becomes the key colour
-  // exactly (no blended fringe of it).
-  void Punch(double cx, double cy, double r) {
-    for (int y = static_cast<int>(cy - r - 1); y <= static_cast<int>(cy + r + 1); ++y)
-      for (int x = static_cast<int>(cx - r - 1); x <= static_cast<int>(cx + r + 1); ++x) {
-        const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
-        if (dx * dx + dy * dy <= r * r) Set(x, y, kMagenta);
-      }
-  }
-  // A thick line with round ends.
-  void Line(double x0, double y0, double x1, double y1, double w, Rgb c) {
-    const double minx = std::min(x0, x1) - w, maxx = std::max(x0, x1) + w;
-    const double miny = std::min(y0, y1) - w, maxy = std::max(y0, y1) + w;
-    const double lx = x1 - x0, ly = y1 - y0, len2 = std::max(1e-9, lx * lx + ly * ly);
-    for (int y = static_cast<int>(miny); y <= static_cast<int>(maxy); ++y)
-      for (int x = static_cast<int>(minx); x <= static_cast<int>(maxx); ++x) {
-        int in = 0;
-        for (int sy = 0; sy < 4; ++sy)
-          for (int sx = 0; sx < 4; ++sx) {
-            const double px = x + (sx + 0.5) / 4, py = y + (sy + 0.5) / 4;
-            double t = ((px - x0) * lx + (py - y0) * ly) / len2;
-            t = std::clamp(t, 0.0, 1.0);
-            const double dx = px - (x0 + t * lx), dy = py - (y0 + t * ly);
-            if (dx * dx + dy * dy <= w * w / 4) ++in;
-          }
-        Blend(x, y, c, in / 16.0);
-      }
-  }
-  // A filled convex or concave polygon (even-odd), 4 x 4 samples a pixel.
-  void Polygon(const std::vector<std::pair<double, double>>& pts, Rgb c) {
-    double minx = 1e9, maxx = -1e9, miny = 1e9, maxy = -1e9;
-    for (auto& p : pts) {
-      minx = std::min(minx, p.first);
-      maxx = std::max(maxx, p.first);
-      miny = std::min(miny, p.second);
-      maxy = std::max(maxy, p.second);
-    }
-    for (int y = static_cast<int>(miny); y <= static_cast<int>(maxy); ++y)
-      for (int x = static_cast<int>(minx); x <= static_cast<int>(maxx); ++x) {
-        int in = 0;
-        for (int sy = 0; sy < 4; ++sy)
-          for (int sx = 0; sx < 4; ++sx) {
-            const double px = x + (sx + 0.5) / 4, py = y + (sy + 0.5) / 4;
-            bool inside = false;
-            for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-              const auto& a = pts[i];
-              const auto& b = pts[j];
-              if ((a.second > py) != (b.second > py) &&
-                  px < (b.first - a.first) * (py - a.second) / (b.second - a.second) + a.first)
-                inside = !inside;
-            }
-            if (inside) ++in;
-          }
-        Blend(x, y, c, in / 16.0);
-      }
-  }
-
-  std::vector<BYTE> ToBmp() const {
-    const int stride = (m_w * 3 + 3) & ~3;
-    const auto imageSize = static_cast<std::uint32_t>(stride * m_h);
-    std::vector<BYTE> out(54 + imageSize, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-      for (int i = 0; i < 4; ++i) out[at + i] = static_cast<BYTE>(v >> (8 * i));
-    };
-    out[0] = 'B';
-    out[1] = 'M';
-    put32(2, static_cast<std::uint32_t>(out.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<std::uint32_t>(m_w));
-    put32(22, static_cast<std::uint32_t>(m_h));
-    out[26] = 1;
-    out[28] = 24;
-    put32(34, imageSize);
-    put32(38, 3780);
-    put32(42, 3780);
-    for (int y = 0; y < m_h; ++y) {
-      BYTE* row = &out[54 + static_cast<std::size_t>(m_h - 1 - y) * stride];
-      for (int x = 0; x < m_w; ++x) {
-        const Rgb& p = m_px[static_cast<std::size_t>(y) * m_w + x];
-        row[x * 3 + 0] = static_cast<BYTE>(std::clamp(p.b, 0, 255));
-        row[x * 3 + 1] = static_cast<BYTE>(std::clamp(p.g, 0, 255));
-        row[x * 3 + 2] = static_cast<BYTE>(std::clamp(p.r, 0, 255));
-      }
-    }
-    return out;
-  }
-  // Every pixel through f, magenta kept.
-  template <class F>
-  void Map(F f) {
-    for (Rgb& p : m_px)
-      if (!IsMagenta(p)) p = f(p);
-  }
-
- private:
-  int m_w, m_h;
-  std::vector<Rgb> m_px;
-  int m_ox = 0, m_oy = 0, m_cw = 1 << 20, m_ch = 1 << 20;
-};
+using resdraw::Canvas;
+using resdraw::Disc;
+using resdraw::IsMagenta;
+using resdraw::kMagenta;
+using resdraw::Rgb;
 
 // Digits and signs of 3 x 5 cells, for the disc numbers.
 void Glyph(Canvas& c, double x, double y, double cell, char ch, Rgb col) {
@@ -210,15 +31,6 @@ const Rgb kPale{214, 226, 240};
 const Rgb kSilver{200, 205, 212};
 const Rgb kWhite{252, 252, 252};
 
-void Disc(Canvas& c, double cx, double cy, double r) {
-  c.Ring(cx, cy, 0, r, Rgb{150, 156, 166});
-  c.Ring(cx, cy, 0, r - 1.2, kSilver);
-  // A sheen across the disc.
-  c.Ring(cx, cy, r * 0.45, r * 0.8, Rgb{226, 232, 240});
-  c.Ring(cx, cy, r * 0.30, r * 0.36, Rgb{170, 176, 186});
-  c.Ring(cx, cy, r * 0.15, r * 0.22, Rgb{140, 146, 156});
-  c.Punch(cx, cy, r * 0.17);
-}
 
 // One main-bar picture in a 55 x 40 cell at (ox, 0).
 void MainPicture(Canvas& c, int ox, int index) {
@@ -390,27 +202,43 @@ Canvas CaseIcons() {
   return c;
 }
 
+// The properties bar's pictures: bold, italic and underline off (0-2) and
+// on (3-5), left, centre and right alignment off (6-8) and on (9-11); a
+// picture that is on lies on a pressed tile.
 Canvas PropIcons(bool hot) {
-  Canvas c(8 * 19, 19);
-  for (int i = 0; i < 8; ++i) {
+  Canvas c(12 * 19, 19);
+  const Rgb col = hot ? Rgb{40, 110, 200} : kInk;
+  for (int i = 0; i < 12; ++i) {
     c.Cell(i * 19, 0, 19, 19);
     const double x = i * 19;
-    const Rgb col = hot ? Rgb{40, 110, 200} : kInk;
-    switch (i) {
-      case 0: c.FillRect(x + 5, 4, x + 9, 15, col); c.FillRect(x + 9, 4, x + 13, 8, col); c.FillRect(x + 9, 9, x + 13, 15, col); break;
+    if ((i >= 3 && i <= 5) || i >= 9) {
+      c.FillRect(x + 1, 1, x + 18, 18, Rgb{206, 216, 232});
+      c.Frame(x + 1, 1, x + 18, 18, 1, Rgb{96, 112, 140});
+    }
+    switch (i < 6 ? i % 3 : 3 + i % 3) {
+      case 0: {
+        // A bold B: the stem and two bowls.
+        const double pts[][2] = {{6, 4.2}, {10, 4.2}, {12, 5.8}, {12, 7.6}, {10.2, 9.3}, {6, 9.3},
+                                 {10.6, 9.3}, {13, 11.2}, {13, 13.2}, {11, 14.8}, {6, 14.8}};
+        c.Line(x + 6, 4.2, x + 6, 14.8, 2.6, col);
+        for (std::size_t k = 0; k + 1 < sizeof pts / sizeof pts[0]; ++k)
+          if (k != 5) c.Line(x + pts[k][0], pts[k][1], x + pts[k + 1][0], pts[k + 1][1], 2.2, col);
+        break;
+      }
       case 1: c.Line(x + 11, 4, x + 7, 15, 2.2, col); break;
       case 2: c.FillRect(x + 5, 4, x + 7, 12, col); c.FillRect(x + 11, 4, x + 13, 12, col); c.FillRect(x + 5, 12, x + 13, 14, col); c.FillRect(x + 4, 16, x + 14, 17, col); break;
-      default:
+      default: {
+        const int align = i % 3;  // 0 left, 1 centre, 2 right
         for (int k = 0; k < 4; ++k) {
           const double len = (k % 2) ? 8 : 12;
-          double left = x + 3;
-          if (i == 4) left = x + 3 + (12 - len) / 2;
-          if (i == 5) left = x + 15 - len;
+          const double left = align == 0 ? x + 3 : align == 1 ? x + 3 + (12 - len) / 2 : x + 15 - len;
           c.FillRect(left, 4 + k * 3.2, left + len, 5.6 + k * 3.2, col);
         }
         break;
+      }
     }
   }
+  c.NoCell();
   return c;
 }
 
@@ -599,12 +427,6 @@ Canvas Splash() {
   return c;
 }
 
-std::mutex g_mutex;
-std::map<UINT, std::vector<BYTE>>& Cache() {
-  static std::map<UINT, std::vector<BYTE>> cache;
-  return cache;
-}
-
 bool Make(UINT id, std::vector<BYTE>& out) {
   switch (id) {
     case IDB_MAINBAR: out = MainBar(0).ToBmp(); return true;
@@ -624,21 +446,6 @@ bool Make(UINT id, std::vector<BYTE>& out) {
 }  // namespace
 
 bool LoadShellBitmap(UINT id, const BYTE** data, std::size_t* size) {
-  std::vector<BYTE> bytes;
-  {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    auto it = Cache().find(id);
-    if (it != Cache().end()) {
-      *data = it->second.data();
-      *size = it->second.size();
-      return true;
-    }
-  }
-  // Made outside the lock: the menu icons read another bitmap.
-  if (!Make(id, bytes)) return false;
-  std::lock_guard<std::mutex> lock(g_mutex);
-  auto it = Cache().emplace(id, std::move(bytes)).first;
-  *data = it->second.data();
-  *size = it->second.size();
-  return true;
+  static resdraw::BitmapCache cache;  // the menu icons read another bitmap while drawn
+  return cache.Load(id, data, size, Make);
 }

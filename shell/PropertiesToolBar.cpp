@@ -699,41 +699,20 @@ void CPropertiesToolBar::MenuStep(const std::function<void(CTavrel6View&)>& chan
   change(*view);
 }
 
-void CPropertiesToolBar::OnAngle() {
-  RunGuarded(843, [&] {
+void CPropertiesToolBar::EditorCommand(int error, CButtonMenu& menu,
+                                       void (CObjectEditor::*command)(const CString&)) {
+  RunGuarded(error, [&] {
     CTavrel6View* view = View();
     if (!view || !view->GetSelectedItem()) return;
-    view->Editor().CommandAngle(m_btnAngle.GetSelectedText());
+    (view->Editor().*command)(menu.GetSelectedText());
     UpdateForItem(nullptr);
   });
 }
 
-void CPropertiesToolBar::OnTrackLayout() {
-  RunGuarded(844, [&] {
-    CTavrel6View* view = View();
-    if (!view || !view->GetSelectedItem()) return;
-    view->Editor().CommandTrackLayout(m_btnTrackLayout.GetSelectedText());
-    UpdateForItem(nullptr);
-  });
-}
-
-void CPropertiesToolBar::OnTrackNumbers() {
-  RunGuarded(845, [&] {
-    CTavrel6View* view = View();
-    if (!view || !view->GetSelectedItem()) return;
-    view->Editor().CommandTrackNumbers(m_btnTrackNumbers.GetSelectedText());
-    UpdateForItem(nullptr);
-  });
-}
-
-void CPropertiesToolBar::OnTextWrap() {
-  RunGuarded(846, [&] {
-    CTavrel6View* view = View();
-    if (!view || !view->GetSelectedItem()) return;
-    view->Editor().CommandWrapStyle(m_btnWrap.GetSelectedText());
-    UpdateForItem(nullptr);
-  });
-}
+void CPropertiesToolBar::OnAngle() { EditorCommand(843, m_btnAngle, &CObjectEditor::CommandAngle); }
+void CPropertiesToolBar::OnTrackLayout() { EditorCommand(844, m_btnTrackLayout, &CObjectEditor::CommandTrackLayout); }
+void CPropertiesToolBar::OnTrackNumbers() { EditorCommand(845, m_btnTrackNumbers, &CObjectEditor::CommandTrackNumbers); }
+void CPropertiesToolBar::OnTextWrap() { EditorCommand(846, m_btnWrap, &CObjectEditor::CommandWrapStyle); }
 
 void CPropertiesToolBar::OnTextLinking() {
   RunGuarded(847, [&] {

@@ -16,6 +16,8 @@
 #include "controls/ValueSlider.h"
 #include "platform/window/FrameWnd.h"
 
+class CObjectEditor;
+
 class CRichChild;
 class CTavrel6View;
 
@@ -109,6 +111,9 @@ class CPropertiesToolBar : public CToolBar, public CFontChoiceTarget {
   CRichChild* Item(CRichChild* item) const;
   std::map<const CWnd*, BOOL> m_shown;
   void MenuStep(const std::function<void(CTavrel6View&)>& change);
+  // A menu's choice handed to the editing controller, which records its own
+  // step; the bar then follows the item.
+  void EditorCommand(int error, CButtonMenu& menu, void (CObjectEditor::*command)(const CString&));
   struct Slot {
     UINT id;
     int width;  // separator width, or -2 for a button
