@@ -61,21 +61,40 @@ TEST(DialogTemplates, PlaceControlsByTheDialogUnitsOfTheTemplatesFont) {
   EnsureTestApp();
   RegisterTestTemplate();
   const CDialogUnits u = AfxDialogUnitsForFont("MS Sans Serif", 8);
-  // The interface face at 8 points gives the familiar base units.
-  EXPECT_GE(u.baseX, 5);
-  EXPECT_LE(u.baseX, 7);
-  EXPECT_GE(u.baseY, 11);
-  EXPECT_LE(u.baseY, 15);
-  EXPECT_EQ(u.ToPixelsX(4), u.baseX);
-  EXPECT_EQ(u.ToPixelsY(8), u.baseY);
+  // The templates' face at 8 points on a 96 dpi screen: 6 x 13 pixels for
+  // 4 x 8 units, whatever the face standing in for it measures.
+  EXPECT_EQ(u.baseX, 6);
+  EXPECT_EQ(u.baseY, 13);
+  struct Conversion {
+    int dlu, x, y;
+  };
+  // Rounded to the nearest pixel, halves away from zero.
+  for (const Conversion& c : {Conversion{4, 6, 7}, Conversion{8, 12, 13}, Conversion{14, 21, 23}, Conversion{7, 11, 11},
+                              Conversion{1, 2, 2}, Conversion{100, 150, 163}, Conversion{-4, -6, -7}}) {
+    EXPECT_EQ(u.ToPixelsX(c.dlu), c.x) << c.dlu;
+    EXPECT_EQ(u.ToPixelsY(c.dlu), c.y) << c.dlu;
+  }
+  // The other interface faces of the templates measure the same; larger
+  // sizes grow with the points.
+  for (const char* face : {"MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif", "Tahoma"}) {
+    const CDialogUnits o = AfxDialogUnitsForFont(face, 8);
+    EXPECT_EQ(o.baseX, 6) << face;
+    EXPECT_EQ(o.baseY, 13) << face;
+  }
+  const CDialogUnits big = AfxDialogUnitsForFont("MS Sans Serif", 16);
+  EXPECT_EQ(big.baseX, 12);
+  EXPECT_EQ(big.baseY, 26);
 
   TestDialog dlg;
   ASSERT_TRUE(dlg.Create(kTestDialog, nullptr));
   EXPECT_EQ(dlg.initCalls, 1);
   CRect client;
   dlg.GetClientRect(&client);
-  EXPECT_EQ(client.Width(), u.ToPixelsX(200));
-  EXPECT_EQ(client.Height(), u.ToPixelsY(100));
+  EXPECT_EQ(client.Width(), 300);
+  EXPECT_EQ(client.Height(), 163);
+  CRect mapped(7, 7, 57, 21);
+  dlg.MapDialogRect(&mapped);
+  EXPECT_EQ(mapped, CRect(11, 11, 86, 34));
   struct Expect {
     int id, x, y, cx, cy;
   };
