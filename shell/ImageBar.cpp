@@ -21,6 +21,11 @@ CImageBar::CImageBar() {
       OnSearchRequest(request->m_strFolder, request->m_strFilter, request->m_bSubfolders);
     return 0;
   });
+  MapMessage(kMsgLayoutChildren, [this](WPARAM, LPARAM) -> LRESULT {
+    m_bLayoutPosted = 0;
+    if (m_bLayoutChildren) Prepare(CRect(0, 0, 0, 0), true);
+    return 0;
+  });
 }
 
 CImageBar::~CImageBar() {
@@ -93,7 +98,7 @@ void CImageBar::RedrawGalleryPanel() {
   DrawBar(CRect(0, 0, 0, 0));
 }
 
-BOOL CImageBar::Prepare(const CRect& screenRect) {
+BOOL CImageBar::Prepare(const CRect& screenRect, bool layout) {
   BOOL painted = FALSE;
   RunGuarded(958, [&] {
     if (!IsWindowVisible()) return;
@@ -137,7 +142,7 @@ BOOL CImageBar::Prepare(const CRect& screenRect) {
       }
     }
     painted = TRUE;
-    if (!m_bLayoutChildren || C.Width() <= 0) return;
+    if (!layout || !m_bLayoutChildren || C.Width() <= 0) return;
     const int s = GetSystemMetrics(SM_CXVSCROLL);
     CRect S(C.right - s, C.top + 43, C.right, C.bottom);
     CRect G(C.left, C.top + 43, C.right, C.bottom);
@@ -158,7 +163,7 @@ BOOL CImageBar::Prepare(const CRect& screenRect) {
 }
 
 BOOL CImageBar::DrawBar(const CRect& screenRect) {
-  const BOOL painted = Prepare(screenRect);
+  const BOOL painted = Prepare(screenRect, true);
   if (painted && m_bLayoutChildren) Invalidate(FALSE);
   return painted;
 }
@@ -167,8 +172,10 @@ void CImageBar::OnPaint() {
   CPaintDC dc(this);
   RunGuarded(445, [&] {
     if (IsTracking()) return;
-    if (!Prepare(CRect(0, 0, 0, 0)) || !m_bmpMem) return;
+    if (!Prepare(CRect(0, 0, 0, 0), false) || !m_bmpMem) return;
     dc.BitBlt(0, 0, m_rcLast.Width(), m_rcLast.Height(), &m_dcMem, 0, 0, SRCCOPY);
+    // Children moved now would paint inside this painting.
+    if (m_bLayoutChildren && !m_bLayoutPosted && PostMessage(kMsgLayoutChildren, 0, 0)) m_bLayoutPosted = 1;
   });
 }
 

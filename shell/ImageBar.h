@@ -24,6 +24,8 @@ class CImageBar : public CSizingControlBarCF, public CImageGalleryHost {
  public:
   static constexpr int kSizingEdge = 14;  // the strip with the panel mark
   static constexpr int kCaptionHeight = 24;
+  // A painting moves no child: it asks for the children's layout after it.
+  static constexpr UINT kMsgLayoutChildren = WM_APP + 116;
 
   CImageBar();
   ~CImageBar() override;
@@ -89,7 +91,10 @@ class CImageBar : public CSizingControlBarCF, public CImageGalleryHost {
   CString m_strBrowseFolder;
 
  private:
-  BOOL Prepare(const CRect& screenRect);
+  // Builds the panel's image for the rectangle (when its size changed)
+  // and, with layout, places the children.
+  BOOL Prepare(const CRect& screenRect, bool layout);
+  BYTE m_bLayoutPosted = 0;
   CBitmap* m_pOldBitmap = nullptr;
   std::unique_ptr<CImageSearchDlg> m_pSearchDlg;
   std::unique_ptr<CViewThumbnailLabel> m_pViewLabel;

@@ -5,7 +5,10 @@
 // there for a person to look at.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDockWidget>
 #include <QImage>
+#include <QMainWindow>
 #include <QWidget>
 #include <cstdlib>
 
@@ -262,4 +265,50 @@ TEST_F(ImageBarTest, APressOnTheEdgeKeepsTheCanvasWhereItIsWhileThePanelIsResize
   EXPECT_EQ(Bar().PanelResize().kind, 0);
   Bar().m_bLayoutChildren = 1;
   f.view.SetViewShell(nullptr);
+}
+
+namespace {
+std::vector<std::string>* g_qtWarnings = nullptr;
+void RecordQtWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (g_qtWarnings && type != QtDebugMsg && type != QtInfoMsg) g_qtWarnings->push_back(text.toStdString());
+}
+}  // namespace
+
+TEST_F(ImageBarTest, APanelWidenedByItsEdgeLaysTheGalleryOutAfterItsPainting) {
+  auto request = std::make_unique<CSearchRequest>();
+  request->m_strFolder = m_pictures.Str().c_str();
+  request->m_strFilter = CImageSearchDlg::kAllPictures;
+  ASSERT_TRUE(Bar().PostMessage(WM_IMAGE_SEARCH_REQUEST, 0, std::move(request)));
+  ASSERT_TRUE(Settle());
+  Pump(20);
+  CImageGallery& g = Bar().m_gallery;
+  CRect r;
+  g.GetWindowRect(&r);
+  ASSERT_EQ(r.Width(), 110);
+  // The toolkit widens the dock as the separator's drag does: only the
+  // panel's resize and painting follow, no layout of the frame's own.
+  std::vector<std::string> warnings;
+  g_qtWarnings = &warnings;
+  const QtMessageHandler old = qInstallMessageHandler(RecordQtWarning);
+  auto* main = qobject_cast<QMainWindow*>(WidgetOf(&m_frame));
+  auto* dock = qobject_cast<QDockWidget*>(static_cast<QObject*>(Bar().m_pHost));
+  ASSERT_NE(main, nullptr);
+  ASSERT_NE(dock, nullptr);
+  main->resizeDocks({dock}, {300}, Qt::Horizontal);
+  for (int i = 0; i < 40; ++i) {
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  Bar().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  Pump(10);
+  qInstallMessageHandler(old);
+  g_qtWarnings = nullptr;
+  for (const std::string& w : warnings) EXPECT_EQ(w.find("ecursive repaint"), std::string::npos) << w;
+  // Two columns now, the gallery as wide as they are, the caption band
+  // and the image as wide as the panel.
+  g.GetWindowRect(&r);
+  EXPECT_EQ(r.Width(), 2 * 110 + 7);
+  CRect panel;
+  Bar().GetWindowRect(&panel);
+  EXPECT_EQ(Bar().m_rcLast.Width(), panel.Width());
 }
