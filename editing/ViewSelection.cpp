@@ -256,6 +256,15 @@ void CTavrel6View::OnAntsTick() {
 }
 
 void CTavrel6View::Redraw(CRichChild* item, BOOL bRender) {
+  // A whole part shown again needs only its own page rendered (the idle
+  // redraw asks for each part of the sheet in turn).
+  if (bRender && item && item->m_strSheet == m_strSheet &&
+      (item->m_strName == "Front Cover" || item->m_strName == "Back Cover" || item->m_strName == "Disc 1" ||
+       item->m_strName == "Disc 2") &&
+      item->m_strKind == "Cover") {
+    RedrawArea(ItemDrawnArea(item));
+    return;
+  }
   RunGuarded(687, [&] {
     CEditingHost& host = EditingHost();
     if (!item) host.KillTimer(TIMER_FLASH);

@@ -122,6 +122,30 @@ TEST(Redraw, StepsUndoneInARowAreDrawnOnceAndAWholeRenderTakesThemIn) {
   EXPECT_TRUE(f.host.clips.empty());
 }
 
+// The idle redraw shows each part of the sheet again in turn: each renders
+// its own page only, and together they give the whole sheet.
+TEST(Redraw, EachPartRedrawnRendersItsOwnPage) {
+  RedrawFixture f;
+  f.Select(f.text);
+  f.text->SetText("changed\b");
+  f.tracks->SetText(CString(layouttest::Tracks(2).c_str()));
+  for (CRichChild* item : {f.text, f.tracks}) {
+    // Shorter texts: the runs beyond them are empty slots.
+    const INT_PTR n = item->m_arChars.GetSize();
+    item->m_arFonts.SetSize(n);
+    item->m_arColors.SetSize(n);
+    item->m_arUnderline.SetSize(n);
+    f.view.Editor().ClearLayout(item, TRUE);
+  }
+  f.host.clips.clear();
+  for (const char* part : {"Front Cover", "Back Cover"}) f.view.Redraw(f.view.FindItem(part), TRUE);
+  const QImage front = f.Page("Front Cover"), back = f.Page("Back Cover");
+  ASSERT_EQ(f.host.clips.size(), 2u);
+  const auto whole = f.Whole();
+  EXPECT_EQ(front, whole.first);
+  EXPECT_EQ(back, whole.second);
+}
+
 TEST(Redraw, TypingRendersTheTrackListAgainAsTheWholeSheetWould) {
   RedrawFixture f;
   f.Show("Back Cover");
