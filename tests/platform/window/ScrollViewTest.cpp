@@ -120,6 +120,13 @@ TEST(ScrollView, TheCornerBetweenTheBarsIsTheFaceColour) {
             QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
 }
 
+// The cursor over a scroll view follows what lies beneath: the view hears
+// the mouse move with no button held.
+TEST(ScrollView, HearsTheMouseMoveWithNoButtonHeld) {
+  ScrollFixture f;
+  EXPECT_TRUE(f.view.m_hWnd->hasMouseTracking());
+}
+
 TEST(ScrollView, PositionsStayInRange) {
   ScrollFixture f;
   f.view.SetScrollSizes(MM_TEXT, SIZE{400, 300});
