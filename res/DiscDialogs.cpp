@@ -70,7 +70,7 @@ void RegisterAdvancedSettings() {
       {1120, "Static", "Freedb Server", SS_LEFT | kShown, 17, 27, 50, 8},
       {1038, "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | kShown, 75, 25, 158, 80},
       {1119, "Button", "CDPlayer.ini  Settings", BS_GROUPBOX | kShown, 7, 58, 236, 45},
-      {1171, "Static", "CDPlayer.ini  Path", SS_LEFT | kShown, 17, 78, 60, 8},
+      {1171, "Static", "CDPlayer.ini  Path", SS_LEFT | kShown, 17, 78, 57, 8},
       {1169, "Edit", "", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | kShown, 75, 76, 110, 13},
       {1127, "Button", "Browse", kPush | kShown, 189, 75, 44, 14},
       {1173, "Button", "MP3 Settings", BS_GROUPBOX | kShown, 7, 109, 236, 38},
