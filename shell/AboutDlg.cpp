@@ -43,6 +43,9 @@ BOOL CAboutDlg::OnInitDialog() {
     m_stVersion.SubclassDlgItem(IDC_ABOUT_VERSION, this);
     m_stNotice.SubclassDlgItem(IDC_ABOUT_NOTICE, this);
     m_edThanks.SubclassDlgItem(IDC_ABOUT_THANKS, this);
+    // The thanks text stands on the dialog's background.
+    m_edThanks.m_nStyle = 0;
+    m_edThanks.ApplyStyle();
     m_stVersion.SetFont(&theApp.m_fontUI);
     m_stNotice.SetFont(&theApp.m_fontUI);
     m_stVersion.m_bCentred = 1;

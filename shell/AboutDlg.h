@@ -4,6 +4,7 @@
 
 #include "controls/EmbossStatic.h"
 #include "controls/ShadeButton.h"
+#include "controls/StyleEdit.h"
 #include "platform/controls/Controls.h"
 #include "platform/dialog/Dialog.h"
 
@@ -16,7 +17,7 @@ class CAboutDlg : public CDialog {
   CEmbossStatic m_stVersion;
   CEmbossStatic m_stNotice;
   CShadeButton m_btnWebsite;
-  CEdit m_edThanks;
+  CStyleEdit m_edThanks;
 
   BOOL OnInitDialog() override;
   BOOL OnEraseBkgnd(CDC* dc) override;

@@ -62,6 +62,10 @@ CString CAppDesignHost::StartFolder(const CString& folder) const {
     const int slash = current.ReverseFind('/');
     current = slash > 0 ? current.Left(slash) : CString();
   }
+  // A design read from the program's own folders (a default design) does
+  // not make them the place for the user's files.
+  if (current == theApp.m_strFolders[CTavrel6App::kProgram] || current == theApp.m_strFolders[CTavrel6App::kShared])
+    current.Empty();
   const char* home = std::getenv("HOME");
   const CString candidates[] = {folder, current, theApp.m_strFolders[CTavrel6App::kDesigns],
                                 theApp.m_strFolders[CTavrel6App::kDocuments], CString(home ? home : "")};

@@ -32,8 +32,9 @@ class CAppDesignHost : public CDesignHost {
   void AddToRecentFileList(const CString& path) override;
   void RemoveFromRecentFileList(const CString& path) override;
   // The file dialogs start in the folder asked for when it is there, else
-  // in the current design's folder, the default-design folder, the
-  // documents folder or the home folder, the first of them that is there.
+  // in the current design's folder (not the program's own folders), the
+  // default-design folder, the documents folder or the home folder, the
+  // first of them that is there.
   BOOL ChooseFile(BOOL bOpen, const CString& folder, const CString& name, CString& path) override;
   CString StartFolder(const CString& folder) const;
   void UpdateViewToolBar() override;

@@ -422,9 +422,13 @@ TEST_F(FileCommandsTest, FileDialogsStartInAFolderThatIsThere) {
       {"a remembered folder that is gone: the design's folder", home.root + "/gone/", mine, true, home.root},
       {"gone, no design file: the labels folder", home.root + "/gone/", "", true, home.LabelsFolder()},
       {"gone, no documents folder: the home folder", home.root + "/gone/", "", false, home.root},
+      // A default design read from the program folder: not that folder.
+      {"gone, a default design open: the labels folder", home.root + "/gone/", home.ProgramFolder() + "/Default1.vnl",
+       true, home.LabelsFolder()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    std::system(("mkdir -p '" + home.LabelsFolder() + "'").c_str());
     SetUp();
     if (!c.documents) std::system(("rm -rf '" + home.root + "/Documents'").c_str());
     if (!c.document.empty()) Doc().SetPathName(c.document.c_str(), FALSE);
