@@ -56,6 +56,7 @@ void CEdit::SetDisplayOnly(BOOL displayOnly) {
   QWidget* w = m_hWnd;
   if (!w) return;
   w->setAttribute(Qt::WA_TransparentForMouseEvents, displayOnly != 0);
+  w->setProperty("vinacleDisplayOnly", displayOnly != 0);
   w->setFocusPolicy(displayOnly ? Qt::NoFocus : Qt::StrongFocus);
   QWidget* surface = w;
   if (auto* te = dynamic_cast<QPlainTextEdit*>(w)) {
@@ -63,6 +64,7 @@ void CEdit::SetDisplayOnly(BOOL displayOnly) {
     // Shown text starts at the top, so that lines as tall as the text's
     // extent keep their descenders.
     te->document()->setDocumentMargin(displayOnly ? 0 : 2);
+    te->viewport()->update();
     surface = te->viewport();
   } else if (auto* le = dynamic_cast<QLineEdit*>(w)) {
     le->setFrame(!displayOnly);

@@ -178,6 +178,46 @@ class TextEditWidget : public FocusNotifyingEdit<QPlainTextEdit> {
   bool programmatic = false;
   int leftMargin = 0, rightMargin = 0;
   void ApplyMargins() { setViewportMargins(leftMargin, 0, rightMargin, 0); }
+
+ protected:
+  // Shown text (a display-only edit) is drawn as the system's edit draws
+  // it: each line as tall as the font's text extent, from the top, so that
+  // a box of so many lines holds them whole.
+  void paintEvent(QPaintEvent* e) override {
+    if (!property("vinacleDisplayOnly").toBool()) {
+      QPlainTextEdit::paintEvent(e);
+      return;
+    }
+    QPainter p(viewport());
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    const QFontMetrics fm(font());
+    const int h = fm.ascent() + fm.descent();
+    int top = 0;
+    for (QTextBlock b = document()->begin(); b.isValid() && top < viewport()->height(); b = b.next()) {
+      QTextLayout layout(b.text(), font());
+      layout.setTextOption(WrapOption(this));
+      layout.beginLayout();
+      int n = 0;
+      while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(std::max(1, viewport()->width()));
+        line.setPosition(QPointF(0, top + n * h + fm.ascent() - line.ascent()));
+        ++n;
+      }
+      layout.endLayout();
+      layout.draw(&p, QPointF(0, 0));
+      top += std::max(1, n) * h;
+    }
+  }
+
+ public:
+  static QTextOption WrapOption(const QPlainTextEdit* te) {
+    QTextOption option;
+    option.setWrapMode(te->lineWrapMode() == QPlainTextEdit::NoWrap ? QTextOption::NoWrap
+                                                                    : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+  }
 };
 
 // List boxes; owner-drawn ones ask their parent to measure and draw items.
@@ -547,10 +587,7 @@ bool EditMessage(QWidget* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         int lines = 0;
         for (QTextBlock b = te->document()->begin(); b.isValid(); b = b.next()) {
           QTextLayout layout(b.text(), te->font());
-          QTextOption option;
-          option.setWrapMode(te->lineWrapMode() == QPlainTextEdit::NoWrap ? QTextOption::NoWrap
-                                                                          : QTextOption::WrapAtWordBoundaryOrAnywhere);
-          layout.setTextOption(option);
+          layout.setTextOption(TextEditWidget::WrapOption(te));
           layout.beginLayout();
           int n = 0;
           while (true) {

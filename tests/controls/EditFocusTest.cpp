@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <algorithm>
+#include <cstring>
 
 #include "platform/controls/Controls.h"
 #include "platform/window/PaintDC.h"
@@ -81,38 +83,51 @@ int LowestInk(const QImage& image) {
 
 // A display-only multi-line edit as tall as its text's extent (as the
 // message dialog sizes its text) shows the descenders whole, and counts
-// the lines it shows at its own width.
+// the lines it shows at its own width; so in the dialogs' face at its sizes.
 TEST(DisplayOnlyEdit, AnEditAsTallAsItsTextShowsTheDescendersWhole) {
   AfxEnsureGuiApp();
   CWnd owner;
   ASSERT_TRUE(owner.CreateEx(0, nullptr, "o", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
-  auto make = [&](CEdit& edit, UINT id, int height) {
-    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, CRect(0, 0, 300, height), &owner, id));
-    edit.SetDisplayOnly(TRUE);
-  };
-  CEdit tall;
-  make(tall, 421, 200);
-  int lineH = 0;
-  {
-    CClientDC dc(&tall);
-    CFont* old = tall.GetFont() ? dc.SelectObject(tall.GetFont()) : nullptr;
-    lineH = dc.GetTextExtent("Sgjpqy").cy;
-    if (old) dc.SelectObject(old);
-  }
-  ASSERT_GT(lineH, 0);
-  for (const char* text : {"Save changes? gjpqy", "Save changes?\r\ngjpqy"}) {
-    tall.SetWindowText(text);
-    const int lines = tall.GetLineCount();
-    EXPECT_EQ(lines, CString(text).Find('\n') >= 0 ? 2 : 1) << text;
-    CEdit tight;
-    make(tight, 422, lines * lineH);
-    tight.SetWindowText(text);
-    EXPECT_EQ(tight.GetLineCount(), lines);
-    auto ink = [](CEdit& e) { return LowestInk(e.m_hWnd->grab().toImage().convertToFormat(QImage::Format_RGB32)); };
-    const int whole = ink(tall);
-    ASSERT_GT(whole, 0);
-    EXPECT_EQ(ink(tight), whole) << text;
-    tight.DestroyWindow();
+  for (int pixels : {0, -10, -11, -13, -16}) {
+    CFont font;
+    if (pixels) {
+      LOGFONT lf{};
+      lf.lfHeight = pixels;
+      lf.lfWeight = 400;
+      std::strcpy(lf.lfFaceName, "Liberation Sans");
+      ASSERT_TRUE(font.CreateFontIndirect(&lf));
+    }
+    auto make = [&](CEdit& edit, UINT id, int height) {
+      ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, CRect(0, 0, 300, height), &owner, id));
+      if (pixels) edit.SetFont(&font, FALSE);
+      edit.SetDisplayOnly(TRUE);
+    };
+    CEdit tall;
+    make(tall, 421, 200);
+    int lineH = 0;
+    {
+      CClientDC dc(&tall);
+      CFont* old = tall.GetFont() ? dc.SelectObject(tall.GetFont()) : nullptr;
+      lineH = dc.GetTextExtent("Sgjpqy").cy;
+      if (old) dc.SelectObject(old);
+    }
+    ASSERT_GT(lineH, 0);
+    for (const char* text : {"Save the page? gjpqy", "The page is\r\nhelp/1.html, gjpqy", "One\r\nTwo\r\npage gjpqy"}) {
+      tall.SetWindowText(text);
+      const int lines = tall.GetLineCount();
+      EXPECT_EQ(lines, 1 + static_cast<int>(std::count(text, text + std::strlen(text), '\n'))) << text;
+      CEdit tight;
+      make(tight, 422, lines * lineH);
+      tight.SetWindowText(text);
+      EXPECT_EQ(tight.GetLineCount(), lines);
+      auto ink = [](CEdit& e) { return LowestInk(e.m_hWnd->grab().toImage().convertToFormat(QImage::Format_RGB32)); };
+      const int whole = ink(tall);
+      ASSERT_GT(whole, 0);
+      EXPECT_EQ(ink(tight), whole) << text << " at " << pixels;
+      EXPECT_LT(whole, lines * lineH) << text << " at " << pixels;
+      tight.DestroyWindow();
+    }
+    tall.DestroyWindow();
   }
   owner.DestroyWindow();
 }
