@@ -257,8 +257,10 @@ void Icon(Canvas& c, int i) {
       // A pointer over the channel, 11 pixels wide.
       const Rgb face = i == 38 ? Rgb{120, 170, 230} : Rgb{215, 218, 224};
       const Rgb edge = i == 38 ? Rgb{30, 70, 140} : Rgb{70, 76, 86};
-      c.Polygon({{x + 0.5, 4}, {x + 5.5, 0}, {x + 10.5, 4}, {x + 10.5, 9}, {x + 0.5, 9}}, edge);
-      c.Polygon({{x + 1.5, 4.4}, {x + 5.5, 1.3}, {x + 9.5, 4.4}, {x + 9.5, 8}, {x + 1.5, 8}}, face);
+      // Its tip points up; the channel runs through its body.
+      c.Polygon({{x + 0.5, 5}, {x + 5.5, 0}, {x + 10.5, 5}, {x + 10.5, 14}, {x + 0.5, 14}}, edge);
+      c.Polygon({{x + 1.5, 5.4}, {x + 5.5, 1.4}, {x + 9.5, 5.4}, {x + 9.5, 13}, {x + 1.5, 13}}, face);
+      c.FillRect(x + 2.5, 6, x + 3.5, 12, kWhite);
       break;
     }
     case 35:
