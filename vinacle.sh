@@ -46,8 +46,8 @@ case "${1:-}" in
     mkdir -p build
     build Release build/release
     build Asan build/asan
-    # The workers of the disc lookup and of the image gallery, under ThreadSanitizer.
-    build Tsan build/tsan test_disc test_gallery
+    # The workers of the disc lookup, the image gallery and recolouring, under ThreadSanitizer.
+    build Tsan build/tsan test_disc test_gallery test_recolour
     status=0
     scripts/fuzz.sh || status=1
     scripts/with-test-services.sh ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1
@@ -62,6 +62,8 @@ case "${1:-}" in
       build/tsan/tests/test_disc --gtest_brief=1 || status=1
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions="$top/scripts/tsan.supp" \
       build/tsan/tests/test_gallery --gtest_brief=1 || status=1
+    QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions="$top/scripts/tsan.supp" \
+      build/tsan/tests/test_recolour --gtest_brief=1 || status=1
     exit $status
     ;;
   *)

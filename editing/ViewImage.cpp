@@ -3,7 +3,9 @@
 // background of its region, and recolouring it through the worker.
 #include "editing/ViewImage.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "design/ColorAdjust.h"
 #include "design/RichChild.h"
@@ -274,27 +276,19 @@ void CObjectEditor::SetImageHSL(int hue, int saturation, int lightness, BOOL bUn
     request.height = H;
     request.serial = ++recolour.serial;
     CViewRecolour::Base& base = recolour.bases[item];
-    const bool narrow = static_cast<int>(picture->GetWidth()) < W;
     if (base.picture != picture || base.width != W || base.height != H || !base.image) {
+      // Narrower than shown: the worker adjusts the picture itself, then
+      // stretches it; otherwise it adjusts the picture scaled to W x H.
+      const bool narrow = static_cast<int>(picture->GetWidth()) < W;
       base = CViewRecolour::Base{picture, W, H, narrow, nullptr};
       auto key = m_view.m_imageCacheKeys.find(item);
       const bool plainShown = key != m_view.m_imageCacheKeys.end() && key->second.image == picture &&
                               key->second.width == W && key->second.height == H && key->second.hue == 0 &&
                               key->second.saturation == 0 && key->second.lightness == 0 && item->m_pScaledImage &&
                               item->m_pScaledImage->IsValid();
-      if (!narrow && plainShown)
-        base.image = std::make_shared<const CxImage>(*item->m_pScaledImage);
-      else
-        // The worker scales it (or, narrower, adjusts it) itself.
-        request.source = std::make_shared<const CxImage>(*picture);
-      if (narrow) base.image = request.source;
+      if (!narrow && plainShown) base.image = std::make_shared<const CxImage>(*item->m_pScaledImage);
     }
-    if (base.adjustFirst) {
-      request.adjustFirst = true;
-      request.source = base.image;
-    } else if (base.image) {
-      request.base = base.image;
-    }
+    request.adjustFirst = base.adjustFirst;
     recolour.requested[item] = wanted;
     // Until the worker's picture comes, redraws show the one there is.
     auto key = m_view.m_imageCacheKeys.find(item);
@@ -303,6 +297,28 @@ void CObjectEditor::SetImageHSL(int hue, int saturation, int lightness, BOOL bUn
       key->second.hue = wanted.hue;
       key->second.saturation = wanted.saturation;
       key->second.lightness = wanted.lightness;
+    }
+    if (base.image) {
+      (base.adjustFirst ? request.source : request.base) = base.image;
+    } else if (picture->GetSize() <= CViewRecolour::kSliceBytes) {
+      request.source = std::make_shared<const CxImage>(*picture);
+    } else {
+      // A large picture: its bytes are copied for the worker a slice per
+      // timer tick; until then the request waits here.
+      auto& staging = recolour.staging;
+      if (!staging || staging->item != item || staging->picture != picture || staging->width != W ||
+          staging->height != H) {
+        staging = std::make_unique<CViewRecolour::Staging>();
+        staging->item = item;
+        staging->picture = picture;
+        staging->width = W;
+        staging->height = H;
+        staging->size = picture->GetSize();
+        staging->bytes = std::shared_ptr<BYTE[]>(new BYTE[staging->size]);
+      }
+      staging->request = std::move(request);
+      Host().SetTimer(TIMER_RECOLOUR, 10);
+      return;
     }
     if (recolour.worker->Request(std::move(request))) Host().SetTimer(TIMER_RECOLOUR, 10);
   } catch (...) {
@@ -317,6 +333,28 @@ void CObjectEditor::OnRecolourTimer() {
     }
     CViewRecolour& recolour = *m_view.m_pRecolour;
     CHslRecolourWorker& worker = *recolour.worker;
+    if (auto& staging = recolour.staging) {
+      // The next slice of a picture's bytes; once all are there, the
+      // request goes to the worker.
+      const CRichChild* item = nullptr;
+      for (CObject* obj : m_view.m_items)
+        if (obj == staging->item) item = staging->item;
+      if (!item || item->m_pImage != staging->picture || item->m_pImage->GetSize() != staging->size) {
+        staging.reset();
+      } else {
+        const DWORD n = std::min(CViewRecolour::kSliceBytes, staging->size - staging->copied);
+        std::memcpy(staging->bytes.get() + staging->copied,
+                    reinterpret_cast<const BYTE*>(item->m_pImage->GetDIB()) + staging->copied, n);
+        staging->copied += n;
+        if (staging->copied == staging->size) {
+          CHslRequest request = std::move(staging->request);
+          request.packed = staging->bytes;
+          request.packedSize = staging->size;
+          staging.reset();
+          worker.Request(std::move(request));
+        }
+      }
+    }
     std::vector<CRichChild*> shown;
     for (CHslResult& result : worker.TakeResults()) {
       CRichChild* item = nullptr;
@@ -331,15 +369,15 @@ void CObjectEditor::OnRecolourTimer() {
       const CViewRecolour::Hsl now{NormalizeHue(item->m_nHue), ClampPercent(item->m_nSaturation),
                                    ClampPercent(item->m_nLightness)};
       const bool exact = now == CViewRecolour::Hsl{result.hue, result.saturation, result.lightness};
-      const bool pending = worker.IsPending(item);
+      const bool pending =
+          worker.IsPending(item) || (recolour.staging && recolour.staging->item == item);
       // A picture on the way to values still asked for is shown as a step
       // there; values set some other way (undo) are left to page rendering.
       auto asked = recolour.requested.find(item);
       if (!exact && !(pending && asked != recolour.requested.end() && asked->second == now)) continue;
       if (result.base) {
         CViewRecolour::Base& base = recolour.bases[item];
-        if (base.picture == result.picture && base.width == W && base.height == H && !base.adjustFirst)
-          base.image = result.base;
+        if (base.picture == result.picture && base.width == W && base.height == H) base.image = result.base;
       }
       if (!item->m_pScaledImage) item->m_pScaledImage = new CxImage;
       *item->m_pScaledImage = std::move(result.image);
@@ -361,6 +399,6 @@ void CObjectEditor::OnRecolourTimer() {
       it = IndexOf(m_view.m_items, it->first) < 0 ? recolour.bases.erase(it) : std::next(it);
     for (auto it = recolour.requested.begin(); it != recolour.requested.end();)
       it = IndexOf(m_view.m_items, it->first) < 0 ? recolour.requested.erase(it) : std::next(it);
-    if (worker.IsIdle()) Host().KillTimer(TIMER_RECOLOUR);
+    if (!recolour.staging && worker.IsIdle()) Host().KillTimer(TIMER_RECOLOUR);
   });
 }

@@ -30,7 +30,21 @@ class CViewRecolour {
     bool operator==(const Hsl&) const = default;
   };
 
+  // A large picture whose screen picture is recoloured already: its bytes
+  // are copied for the worker a slice per timer tick, so that no tick
+  // holds the window long; the request waits meanwhile.
+  struct Staging {
+    const CRichChild* item = nullptr;
+    const void* picture = nullptr;
+    int width = 0, height = 0;
+    std::shared_ptr<BYTE[]> bytes;
+    DWORD size = 0, copied = 0;
+    CHslRequest request;
+  };
+  static constexpr DWORD kSliceBytes = 4u << 20;
+
   std::unique_ptr<CHslRecolourWorker> worker;
+  std::unique_ptr<Staging> staging;
   std::map<const CRichChild*, Base> bases;
   std::map<const CRichChild*, Hsl> requested;  // brought into range
   unsigned serial = 0;

@@ -120,6 +120,7 @@ void CHslRecolourWorker::ThreadProc() {
       m_results.push_back(std::move(result));
       m_bHslRedraw.store(true);
     }
+    if (m_onPassEnd) m_onPassEnd();
     // Ends only when no request came during the pass (1 -> 0 only if
     // still 1); otherwise the 2 asks for another pass.
     int expected = 1;
@@ -136,16 +137,28 @@ bool CHslRecolourWorker::Render(const CHslRequest& request, CxImage& out, std::s
   const int lightness = ClampPercent(request.lightness);
   const bool change = hue != 0 || saturation != 0 || lightness != 0;
   const CColorTables& tables = ColorTables();
-  if (request.adjustFirst && change) {
-    if (!request.source || !request.source->IsValid()) return false;
-    CxImage adjusted(*request.source);
-    return AdjustHSLInto(*request.source, hue, saturation, lightness, tables, adjusted) &&
-           Scale(adjusted, W, H, out);
+  // The picture itself: given, or made from the copied bytes.
+  auto source = [&request]() -> std::shared_ptr<const CxImage> {
+    if (request.source || !request.packed) return request.source;
+    auto made = std::make_shared<CxImage>();
+    if (!made->CreateFromDIB(request.packed.get(), request.packedSize)) return nullptr;
+    return made;
+  };
+  if (request.adjustFirst) {
+    // Narrower than shown: adjusted, then stretched. base is the picture.
+    std::shared_ptr<const CxImage> picture = request.source ? request.source : base ? base : source();
+    if (!picture || !picture->IsValid()) return false;
+    base = picture;
+    if (!change) return Scale(*picture, W, H, out);
+    CxImage adjusted(*picture);
+    return AdjustHSLInto(*picture, hue, saturation, lightness, tables, adjusted) && Scale(adjusted, W, H, out);
   }
+  // Scaled, then adjusted in place. base is the scaled picture.
   if (!base) {
-    if (!request.source || !request.source->IsValid()) return false;
+    std::shared_ptr<const CxImage> picture = source();
+    if (!picture || !picture->IsValid()) return false;
     auto scaled = std::make_shared<CxImage>();
-    if (!Scale(*request.source, W, H, *scaled)) return false;
+    if (!Scale(*picture, W, H, *scaled)) return false;
     base = std::move(scaled);
   }
   out = *base;

@@ -24,11 +24,16 @@ struct CHslRequest {
   const void* picture = nullptr;  // the item's picture then; only compared
   int hue = 0, saturation = 0, lightness = 0;
   int width = 0, height = 0;  // the screen picture's size
-  // The picture at the screen size, unadjusted; when null, source is
-  // scaled to it first (and the worker hands the scaled copy back).
+  // The picture at the screen size, unadjusted (with adjustFirst: the
+  // picture itself); when null, it is made from source or packed, and the
+  // worker hands it back with the result for the next requests.
   std::shared_ptr<const CxImage> base;
   // The item's picture, or a copy of it; needed without a base.
   std::shared_ptr<const CxImage> source;
+  // Or the bytes of its packed DIB, copied by the main thread a slice at a
+  // time; the worker makes the picture from them.
+  std::shared_ptr<const BYTE[]> packed;
+  DWORD packedSize = 0;
   // The picture is narrower than the screen picture: it is adjusted first
   // and then stretched, as page rendering does it.
   bool adjustFirst = false;
@@ -43,7 +48,7 @@ struct CHslResult {
   int width = 0, height = 0;
   unsigned serial = 0;
   CxImage image;
-  std::shared_ptr<const CxImage> base;  // the scaled picture it started from
+  std::shared_ptr<const CxImage> base;  // what it started from (see CHslRequest)
 };
 
 class CHslRecolourWorker {
@@ -80,6 +85,9 @@ class CHslRecolourWorker {
   std::atomic<int> m_nHslWorkerState{0};
   // A finished picture waits to be shown.
   std::atomic<bool> m_bHslRedraw{false};
+  // Tests: runs on the worker each time a pass has found no more requests,
+  // just before it decides whether to end. Set before the first request.
+  std::function<void()> m_onPassEnd;
 
  private:
   void ThreadProc();
