@@ -388,10 +388,14 @@ void CObjectEditor::OnRecolourTimer() {
       for (CRichChild* s : shown) listed = listed || s == item;
       if (!listed) shown.push_back(item);
     }
-    for (std::size_t k = 0; k < shown.size(); ++k) {
+    // Each picture is rendered again where it lies, not the whole sheet.
+    if (!shown.empty()) {
+      CRect area;
+      for (CRichChild* item : shown)
+        if (item->m_strSheet == m_view.m_strSheet) area |= m_view.ItemDrawnArea(item);
       const BYTE wait = m_view.m_bWaitCursor;
       m_view.m_bWaitCursor = 0;
-      m_view.Redraw(shown[k], k == 0);
+      m_view.RedrawArea(area);
       m_view.m_bWaitCursor = wait;
     }
     // Forget what belongs to items that are gone.

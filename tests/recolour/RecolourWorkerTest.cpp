@@ -442,7 +442,9 @@ TEST(SetImageHSL, ADragBelongsToTheStepOfThePress) {
   f.view.OnEditUndo();
   EXPECT_EQ(f.item->m_nHue, 0);
   EXPECT_EQ(f.item->m_nSaturation, 0);
-  // Undo leaves the picture to page rendering, which makes it again.
+  // Undo leaves the picture to page rendering, which makes it again once
+  // the waiting events are handled.
+  f.view.FlushInvalidArea();
   f.RunTimer();
   ASSERT_NE(f.item->m_pScaledImage, nullptr);
   CxImage plain = f.Expected();
