@@ -171,7 +171,8 @@ BOOL CImageBar::DrawBar(const CRect& screenRect) {
 void CImageBar::OnPaint() {
   CPaintDC dc(this);
   RunGuarded(445, [&] {
-    if (IsTracking()) return;
+    // The toolkit resizes the panel while its edge is dragged: it paints
+    // all along.
     if (!Prepare(CRect(0, 0, 0, 0), false) || !m_bmpMem) return;
     dc.BitBlt(0, 0, m_rcLast.Width(), m_rcLast.Height(), &m_dcMem, 0, 0, SRCCOPY);
     // Children moved now would paint inside this painting.
@@ -226,6 +227,11 @@ void CImageBar::OnLButtonDown(UINT flags, CPoint point) {
   // The view's place before a sizing drag begins.
   if (CMainFrame* frame = GetMainFrame()) SaveViewState(frame->GetDesignView());
   CSizingControlBarCF::OnLButtonDown(flags, point);
+}
+
+void CImageBar::OnTrackingEnd(CPoint screenPoint) {
+  CSizingControlBarCF::OnTrackingEnd(screenPoint);
+  RunGuarded(958, [&] { RedrawGalleryPanel(); });
 }
 
 void CImageBar::OnTrackingStart(CPoint screenPoint) {

@@ -58,6 +58,7 @@ class CImageBar : public CSizingControlBarCF, public CImageGalleryHost {
   BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnTrackingStart(CPoint screenPoint) override;
+  void OnTrackingEnd(CPoint screenPoint) override;
   // The design view's scroll position, place on the screen and total
   // scroll size as a press on the panel's edge begins (null: nothing).
   void SaveViewState(CTavrel6View* view);

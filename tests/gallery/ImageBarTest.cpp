@@ -311,4 +311,22 @@ TEST_F(ImageBarTest, APanelWidenedByItsEdgeLaysTheGalleryOutAfterItsPainting) {
   CRect panel;
   Bar().GetWindowRect(&panel);
   EXPECT_EQ(Bar().m_rcLast.Width(), panel.Width());
+  // A press just left of the panel begins its edge drag; the panel keeps
+  // painting at every width the drag gives it, and is laid out at the end.
+  CPoint press(panel.left - 3, panel.top + 100);
+  m_frame.ScreenToClient(&press);
+  m_frame.OnLButtonDown(MK_LBUTTON, press);
+  ASSERT_TRUE(Bar().IsTracking());
+  main->resizeDocks({dock}, {420}, Qt::Horizontal);
+  for (int i = 0; i < 40; ++i) {
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  Bar().GetWindowRect(&panel);
+  EXPECT_EQ(Bar().m_rcLast.Width(), panel.Width());
+  m_frame.OnLButtonUp(0, CPoint(press.x - 120, press.y));
+  EXPECT_FALSE(Bar().IsTracking());
+  Pump(10);
+  g.GetWindowRect(&r);
+  EXPECT_EQ(r.Width(), 3 * 110 + 2 * 7);
 }
