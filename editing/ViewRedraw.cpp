@@ -52,11 +52,11 @@ void CTavrel6View::RedrawArea(const CRect& area) {
     m_bRenderAreaSelection = 0;
 
     const CPoint scroll = m_pShell->GetScrollPosition();
+    // The whole canvas is painted there (paper, guides, handles), since an
+    // item reaching beyond its part shows its frame on the paper.
     auto repaint = [&](CRect r) {
       r.OffsetRect(-scroll.x - m_ptPageOffset.x, -scroll.y - m_ptPageOffset.y);
-      m_bBlitOnly = 1;
       if (!EditingHost().Repaint(&r)) m_pShell->Invalidate();
-      m_bBlitOnly = 0;
     };
     repaint(a);
     // A duplicated disc shows the first disc's page at the second's place.

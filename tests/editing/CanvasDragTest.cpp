@@ -160,4 +160,39 @@ TEST(CanvasDrag, TheBottomRightHandleResizes) {
   EXPECT_EQ(f.text->m_nLeft, left);
 }
 
+// Undoing the move of an item that reaches beyond its part, with guides
+// on: the window shows what painting it whole shows, no frame left behind.
+TEST(CanvasDrag, AnUndoneMoveRepaintsAsThePaintingOfTheWholeWindow) {
+  DragFixture f;
+  f.shell.reset();
+  struct GuideShell : CScrollViewShell {
+    using CScrollViewShell::CScrollViewShell;
+    BOOL Guides() override { return TRUE; }
+  } shell(&f.window);
+  f.view.SetViewShell(&shell);
+  theApp.m_settings.m_bGuides = 1;
+  f.view.m_nZoom = 6;  // the whole sheet in the window
+  f.Show("Front Cover");
+  CRichChild* cover = f.view.FindItem("Front Cover");
+  f.text->m_nTop = cover->m_nTop - 400;  // above the cover, on the paper
+  // On a cover sheet the selected item's frame shows; no ants, no handles.
+  f.view.SelectItem(f.text->m_strName, FALSE);
+  f.view.StopSelectionAnimation();
+  f.view.BeginUndoStep();
+  f.text->Top(f.text->m_nTop + 150);
+  f.view.EndUndoStep();
+  f.view.Editor().ClearLayout(f.text, TRUE);
+  f.view.Redraw(nullptr, TRUE);
+  Pump(30);
+  f.view.OnEditUndo();
+  f.view.FlushInvalidArea();
+  Pump(30);
+  const QImage undone = f.Shown();
+  f.window.RedrawWindow();
+  Pump(30);
+  EXPECT_EQ(undone, f.Shown());
+  theApp.m_settings.m_bGuides = 0;
+  f.view.SetViewShell(nullptr);
+}
+
 }  // namespace
