@@ -11,6 +11,8 @@
 #include "design/PictureCodec.h"
 #include "design/RichChild.h"
 #include "platform/image/xImage.h"
+#include "shell/Tavrel6App.h"
+#include "shell/ThumbnailTileLabel.h"
 #include "tests/editing/EditingTestSupport.h"
 
 using namespace edittest;
@@ -540,4 +542,60 @@ TEST(InsertDouble, APictureIsNotAskedAbout) {
   f.InsertPicture(Fixture("quad.png"));
   EXPECT_TRUE(f.insert.questions.empty());
   EXPECT_NE(f.view.FindItem("Image(1)"), nullptr);
+}
+
+// ---- Backgrounds from the Images panel ----
+
+// A double click on a thumbnail with the folded front cover selected: the
+// picture comes in as the background of the outside half with the front
+// bleed, right behind the part's regions, replacing the earlier one; one
+// undo step each.
+TEST(InsertBackground, TheOutsideHalfWithTheBleedReplacingTheOldOne) {
+  InsertFixture f;
+  CSettings& settings = theApp.m_settings;
+  const int savedBleed = settings.m_nOverlapFront;
+  settings.m_nOverlapFront = 50;
+  CViewThumbnailLabel label(&f.view);
+  label.UseViewInsertion();
+  CRichChild* cover = f.view.FindItem("Front Cover");
+  ASSERT_EQ(cover->m_nFolded, 1);
+  const int centre = cover->m_nLeft + cover->m_nWidth / 2;
+  auto backgrounds = [&] {
+    std::vector<std::string> names;
+    for (CObject* obj : f.view.m_items) {
+      auto* it = static_cast<CRichChild*>(obj);
+      if (it->m_strKind == "Image" && it->m_nBackground != 0) names.push_back(it->m_strName.str());
+    }
+    return names;
+  };
+  for (const char* file : {"quad.jpg", "quad.png"}) {
+    SCOPED_TRACE(file);
+    f.view.SelectItem("Front Cover", FALSE);
+    const INT_PTR steps = f.view.m_undoSteps.GetSize();
+    ASSERT_TRUE(label.SetBackgroundImage(Fixture(file).c_str()));
+    EXPECT_EQ(f.view.m_undoSteps.GetSize(), steps + 1);
+    CRichChild* item = f.view.GetSelectedItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->m_nBackground, 1);
+    EXPECT_EQ(item->m_bAspectRatio, 0);
+    EXPECT_EQ(item->m_nLeft, centre);
+    EXPECT_EQ(item->m_nTop, cover->m_nTop - 50);
+    EXPECT_EQ(item->m_nLeft + item->m_nWidth, cover->m_nLeft + cover->m_nWidth + 50);
+    EXPECT_EQ(item->m_nTop + item->m_nHeight, cover->m_nTop + cover->m_nHeight + 50);
+    EXPECT_EQ(backgrounds(), std::vector<std::string>{item->m_strName.str()});
+    // Right after the last region of the front cover.
+    INT_PTR lastRegion = -1, at = -1;
+    for (INT_PTR i = 0; i < f.view.m_items.GetSize(); ++i) {
+      const CRichChild* it = f.view.GetItem(i);
+      if (it->m_strPart == "Front Cover" && (it->m_strKind == "Cover" || it->m_strKind == "Boundary")) lastRegion = i;
+      if (it == item) at = i;
+    }
+    EXPECT_EQ(at, lastRegion + 1);
+  }
+  EXPECT_NE(f.view.FindItem("Image(2)")->m_pImage, nullptr);
+  f.view.OnEditUndo();
+  EXPECT_EQ(backgrounds(), std::vector<std::string>{"Image(1)"});
+  ASSERT_NE(f.view.FindItem("Image(1)")->m_pImage, nullptr);
+  EXPECT_GT(f.view.FindItem("Image(1)")->m_nJpegSize, 0);
+  settings.m_nOverlapFront = savedBleed;
 }
