@@ -2,6 +2,7 @@
 // on the current part or where the context menu was opened, as one undo
 // step.
 #include <cstring>
+#include <memory>
 
 #include "design/DesignHost.h"
 #include "design/PictureCodec.h"
@@ -19,17 +20,26 @@ int ImageType(const CString& path) {
   return dot < 0 ? -1 : PictureTypeFromExtension(path.GetString());
 }
 
-// The file's picture into the item (none when it does not decode).
+// The file's picture into the item (none when it does not decode). A
+// JPEG keeps the very bytes it was decoded from, so that the file is read
+// once (it may change between two reads).
 void DecodePictureFile(CRichChild* item, const CString& path) {
+  delete[] item->m_pJpegData;
+  item->m_pJpegData = nullptr;
+  item->m_nJpegSize = 0;
   CFile file;
   if (!file.Open(path, CFile::modeRead)) return;
   const ULONGLONG size = file.GetLength();
   if (size == 0 || size >= 0x7FFFFFFF) return;
-  std::vector<BYTE> bytes(static_cast<std::size_t>(size));
-  if (file.Read(bytes.data(), static_cast<UINT>(size)) != size) return;
+  auto bytes = std::make_unique<BYTE[]>(static_cast<std::size_t>(size));
+  if (file.Read(bytes.get(), static_cast<UINT>(size)) != size) return;
   const int type = ImageType(path);
   item->m_pImage =
-      CPictureCodec::Get().Decode(bytes.data(), static_cast<DWORD>(size), type < 0 ? PICTURE_UNKNOWN : type);
+      CPictureCodec::Get().Decode(bytes.get(), static_cast<DWORD>(size), type < 0 ? PICTURE_UNKNOWN : type);
+  if (item->m_pImage && type == PICTURE_JPEG) {
+    item->m_pJpegData = bytes.release();
+    item->m_nJpegSize = static_cast<int>(size);
+  }
 }
 
 void Offset(RECT& r, int dx, int dy) {
@@ -178,6 +188,12 @@ BOOL CTavrel6View::LoadItemImage(CRichChild* item, const CString& path, BOOL bQu
       if (item->m_pImage->AlphaIsValid()) item->m_pImage->AlphaStrip(RGB(255, 255, 255));
       step = 2;
       if (ImageType(path) != PICTURE_JPEG) {
+        ok = TRUE;
+        return;
+      }
+      // Already kept when the picture was decoded from them.
+      if (item->m_pJpegData && item->m_nJpegSize > 0) {
+        step = 4;
         ok = TRUE;
         return;
       }
