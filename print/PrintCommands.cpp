@@ -5,12 +5,14 @@
 #include "print/LabelPrintDlg.h"
 #include "print/PrintJob.h"
 #include "print/PrintPreviewDlg.h"
+#include "print/PrintSetupDlg.h"
 #include "print/PrinterRecords.h"
 
 CPrintCommands::CPrintCommands(const CPrintContext& context) {
   PrintContext() = context;
   MapCommand(kFilePrint, [this] { OnFilePrint(); });
   MapCommand(kFilePrinterCalibration, [this] { OnFilePrinterCalibration(); });
+  MapCommand(kFilePrintSetup, [this] { OnFilePrintSetup(); });
   auto enable = [](CCmdUI* ui) { ui->Enable(PrintContext().pView != nullptr); };
   MapUpdateUI(kFilePrint, enable);
   MapUpdateUI(kFilePrinterCalibration, enable);
@@ -64,3 +66,5 @@ void CPrintCommands::OnFilePrinterCalibration() {
     view->m_bCalibrationPage = 0;
   });
 }
+
+void CPrintCommands::OnFilePrintSetup() { RunPrintSetup(PrintContext().pMainWnd); }

@@ -128,12 +128,31 @@ void RegisterPage(UINT id, bool disc) {
   AfxRegisterDialogTemplate(t);
 }
 
+// File > Print Setup: the printer and its properties.
+void RegisterPrintSetup() {
+  CDialogTemplate t;
+  t.id = IDD_PRINT_SETUP;
+  t.caption = " Print Setup";
+  t.style = kPopup;
+  t.cx = 262;
+  t.cy = 72;
+  t.items = {
+      Item(1075, "Button", "Printer", BS_GROUPBOX, 8, 7, 246, 33),
+      Item(1139, "ComboBox", "", kList, 17, 19, 166, 152),
+      Item(1025, "Button", "&Properties...", BS_PUSHBUTTON | WS_TABSTOP, 191, 19, 55, 14),
+      Item(IDOK, "Button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 148, 50, 50, 14),
+      Item(IDCANCEL, "Button", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 204, 50, 50, 14),
+  };
+  AfxRegisterDialogTemplate(t);
+}
+
 }  // namespace
 
 void RegisterPrintDialogs() {
   RegisterLabelPrint();
   RegisterPrintMedia();
   RegisterPreview();
+  RegisterPrintSetup();
   RegisterPage(IDD_PRINT_FRONT_PAGE, false);
   RegisterPage(IDD_PRINT_BACK_PAGE, false);
   RegisterPage(IDD_PRINT_DISC_PAGE, true);

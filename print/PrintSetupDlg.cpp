@@ -1,0 +1,154 @@
+#include "print/PrintSetupDlg.h"
+
+#include "print/LabelPrintDlg.h"
+#include "print/PrintContext.h"
+#include "print/PrintMediaDlg.h"
+#include "print/PrintMessage.h"
+#include "print/PrinterRecords.h"
+#include "res/PrintIds.h"
+#include "shell/Tavrel6App.h"
+
+namespace {
+
+CPrinterRecords* Printers() { return PrintContext().pPrinters; }
+
+CPrintDriver* Current() {
+  CPrinterRecords* p = Printers();
+  if (!p || p->m_printDrivers.GetSize() == 0) return nullptr;
+  return p->GetCurrentPrintDriver();
+}
+
+}  // namespace
+
+BOOL MakePrinterCurrent(const CString& name) {
+  CPrinterRecords* p = Printers();
+  if (!p) return FALSE;
+  CPrintDriver* current = Current();
+  if (!current || name != current->GetDeviceName()) {
+    INT_PTR found = -1;
+    for (INT_PTR i = 0; i < p->m_printDrivers.GetSize() && found < 0; ++i)
+      if (static_cast<CPrintDriver*>(p->m_printDrivers[i])->GetDeviceName() == name) found = i;
+    if (found < 0) {
+      auto* d = new CPrintDriver;
+      if (!p->m_printers.GetPrinterDevice(&d->m_hDevMode, &d->m_hDevNames, p->FindInstalledPrinter(name))) {
+        delete d;
+        return FALSE;
+      }
+      d->m_hDevModeCD = CopyGlobalBlock(d->m_hDevMode);
+      found = p->m_printDrivers.Add(d);
+    }
+    p->m_nCurPrintDriver = static_cast<int>(found);
+    p->m_bNoPrinter = 0;
+  }
+  p->SelectPrintDriver(TRUE);
+  return TRUE;
+}
+
+CPrintSetupDlg::CPrintSetupDlg(CWnd* parent) : CDialog(IDD_PRINT_SETUP, parent) {
+  MapControl(CBN_SELCHANGE, 1139, [this] { OnSelchangePrinter(); });
+  MapControl(BN_CLICKED, 1025, [this] { RunGuarded(1010, [&] { OnProperties(); }); });
+}
+
+CPrintSetupDlg::~CPrintSetupDlg() {
+  if (m_hIcon) DestroyIcon(m_hIcon);
+}
+
+BOOL CPrintSetupDlg::OnInitDialog() {
+  RunGuarded(712, [&] {
+    CDialog::OnInitDialog();
+    FitDropDownLists(*this, {1139});
+    m_pChoices = std::make_unique<CPrintChoices>();
+    m_pChoices->Take();
+    m_hIcon = theApp.m_imlDialog.ExtractIcon(18);
+    if (m_hIcon) SetIcon(m_hIcon, FALSE);
+    RunGuarded(1119, [&] {
+      m_groupPrinter.SubclassDlgItem(1075, this);
+      m_groupPrinter.m_bShadow = 1;
+      for (CShadeButton* b : {&m_btnOK, &m_btnCancel, &m_btnProperties}) {
+        b->SubclassDlgItem(b == &m_btnOK ? IDOK : b == &m_btnCancel ? IDCANCEL : 1025, this);
+        b->SetShade(6, 8, 10, 0, 0);
+      }
+    });
+    RunGuarded(1120, [&] {
+      auto* combo = static_cast<CComboBox*>(GetDlgItem(1139));
+      CPrinterRecords* p = Printers();
+      if (!p || !combo) return;
+      const CString currentName = Current() ? Current()->GetDeviceName() : CString();
+      int select = 0;
+      for (int i = 0; i < p->m_printers.GetCount(); ++i) {
+        const CString name = p->m_printers.GetPrinterName(i);
+        const int at = combo->AddString(name);
+        if (name == currentName) select = at;
+      }
+      if (combo->GetCount() > 0) combo->SetCurSel(select);
+      OnSelchangePrinter();
+    });
+    GetDlgItem(1139)->SetFocus();
+  });
+  return FALSE;
+}
+
+void CPrintSetupDlg::OnSelchangePrinter() {
+  RunGuarded(1155, [&] {
+    auto* combo = static_cast<CComboBox*>(GetDlgItem(1139));
+    if (!combo || !Printers() || combo->GetCurSel() < 0) return;
+    CString name;
+    combo->GetLBText(combo->GetCurSel(), name);
+    if (MakePrinterCurrent(name)) return;
+    // The printer stays what it was, and so does the list.
+    if (CPrintDriver* current = Current()) {
+      const int back = combo->FindStringExact(-1, current->GetDeviceName());
+      if (back >= 0) combo->SetCurSel(back);
+    }
+    PrintMessage(this, "The printer \"" + name + "\" cannot be used at the moment.", 2, "OK`");
+  });
+}
+
+void CPrintSetupDlg::OnProperties() {
+  if (!Current()) return;
+  if (m_runMediaDialog) {
+    m_runMediaDialog();
+    return;
+  }
+  CPrintMediaDlg dlg(this);
+  dlg.DoModal();
+}
+
+void CPrintSetupDlg::OnCancel() {
+  if (m_pChoices) m_pChoices->Restore();
+  // The printable areas follow the paper device mode put back.
+  if (CPrinterRecords* p = Printers(); p && !p->m_bNoPrinter && Current()) p->SelectPrintDriver(TRUE);
+  EndDialog(IDCANCEL);
+}
+
+BOOL CPrintSetupDlg::OnEraseBkgnd(CDC* dc) {
+  RunGuarded(337, [&] {
+    CRect r;
+    GetClientRect(&r);
+    theApp.PaintBackground(dc, r.left, r.top, r.right, r.bottom, 0, 0, 1);
+  });
+  return TRUE;
+}
+
+void CPrintSetupDlg::OnDestroy() {
+  if (m_hIcon) {
+    SetIcon(nullptr, FALSE);
+    DestroyIcon(m_hIcon);
+    m_hIcon = nullptr;
+  }
+  CDialog::OnDestroy();
+}
+
+INT_PTR RunPrintSetup(CWnd* parent, const std::function<INT_PTR(CPrintSetupDlg&)>& runDialog) {
+  INT_PTR result = IDCANCEL;
+  RunGuarded(135, [&] {
+    CPrinterRecords* printers = Printers();
+    if (!PrintContext().pSettings || !printers || printers->m_bNoPrinter || printers->m_printDrivers.GetSize() == 0) {
+      PrintMessage(parent, "All printers are currently offline.", 2, "OK`");
+      return;
+    }
+    CPrintSetupDlg dlg(parent);
+    result = runDialog ? runDialog(dlg) : dlg.DoModal();
+  });
+  return result;
+}
