@@ -6,6 +6,7 @@
 #include "platform/window/PaintDC.h"
 #include "print/TemplateDlg.h"
 #include "res/CommandIds.h"
+#include "shell/MainFrame.h"
 #include "shell/Tavrel6App.h"
 
 // ---- The view's window side ----
@@ -37,6 +38,11 @@ void CCanvasViewShell::UpdatePropertyBar() {
 }
 
 void CCanvasViewShell::ClearUndoHistory() { m_view.ClearUndoHistory(); }
+
+CViewShell::PanelResize CCanvasViewShell::GetPanelResize() {
+  CMainFrame* frame = GetMainFrame();
+  return frame ? frame->m_wndImageBar.PanelResize() : PanelResize{};
+}
 
 void CCanvasViewShell::SetDiscPosition(int position) { m_view.Editor().SetDiscPosition(position, FALSE, FALSE); }
 

@@ -28,6 +28,7 @@ class CCanvasViewShell : public CScrollViewShell {
   void UpdatePropertyBar() override;
   void ClearUndoHistory() override;
   void SetDiscPosition(int position) override;
+  PanelResize GetPanelResize() override;
 
  private:
   CTavrel6View& m_view;

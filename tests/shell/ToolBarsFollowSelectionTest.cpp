@@ -149,4 +149,14 @@ TEST_F(ToolBarsFollowSelectionTest, TheIdleRedrawRendersTheSheetsPartsAgain) {
   EXPECT_GT(darkPixels(), before / 2);
 }
 
+// The canvas's page placement asks the Images panel whether it is being
+// resized, so the canvas keeps its place meanwhile.
+TEST_F(ToolBarsFollowSelectionTest, ThePagePlacementHearsTheImagesPanelsResize) {
+  CViewShell& shell = theApp.GetView()->Shell();
+  EXPECT_EQ(shell.GetPanelResize().kind, 0);
+  frame->m_wndImageBar.m_bLayoutChildren = 0;
+  EXPECT_EQ(shell.GetPanelResize().kind, 2);
+  frame->m_wndImageBar.m_bLayoutChildren = 1;
+}
+
 }  // namespace
