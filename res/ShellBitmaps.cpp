@@ -246,8 +246,8 @@ Canvas PropIcons(bool hot) {
 // 0 new, 1 open, 2 save, 3 print, 4 cut, 5 copy, 6 paste, 7 delete, 8 undo,
 // 9 redo, 10 help, 11 preview, 12 check mark, 13 centre horizontally,
 // 14 centre vertically, 15 zoom, 16 row up, 17 row down, 18 the disc (every
-// dialog's window icon), 19 sort, 20 text, 21 picture, 22 folder tree,
-// 23 save picture, 24 label template, 25 help.
+// dialog's window icon), 19 sort, 20 stop, 21 close, 22 folder tree,
+// 23 save picture (and search), 24 label template, 25 help.
 void SmallPage(Canvas& c, double x, double y, double w, double h) {
   c.FillRect(x, y, x + w, y + h, Rgb{90, 98, 112});
   c.FillRect(x + 1, y + 1, x + w - 1, y + h - 1, kWhite);
@@ -350,19 +350,26 @@ void SmallIcon(Canvas& c, int i) {
     case 19:
       for (int k = 0; k < 4; ++k) c.FillRect(o + 2, 2 + k * 3.5, o + 14 - k * 3, 4 + k * 3.5, kInk);
       break;
-    case 20:
-      c.FillRect(o + 3, 2, o + 13, 4.5, kInk);
-      c.FillRect(o + 6.7, 2, o + 9.3, 14, kInk);
+    case 20: {  // stop: a red octagon with a white bar
+      std::vector<std::pair<double, double>> octagon;
+      for (int k = 0; k < 8; ++k) {
+        const double a = M_PI / 8 + k * M_PI / 4;
+        octagon.push_back({o + 8 + 7.4 * std::cos(a), 8 + 7.4 * std::sin(a)});
+      }
+      c.Polygon(octagon, red);
+      c.FillRect(o + 3.5, 6.8, o + 12.5, 9.2, kWhite);
       break;
-    case 21:
+    }
+    case 21:  // close: a cross
+      c.Line(o + 3.5, 3.5, o + 12.5, 12.5, 2.4, red);
+      c.Line(o + 12.5, 3.5, o + 3.5, 12.5, 2.4, red);
+      break;
     case 23:
       c.FillRect(o + 1, 2, o + 15, 14, kInk);
       c.Gradient(o + 2, 3, o + 14, 13, Rgb{120, 170, 230}, Rgb{60, 140, 70});
       c.Ring(o + 11, 6, 0, 1.8, yellow);
-      if (i == 23) {
-        c.FillRect(o + 7, 8, o + 16, 16, Rgb{50, 80, 150});
-        c.FillRect(o + 9, 8, o + 14, 11, kWhite);
-      }
+      c.FillRect(o + 7, 8, o + 16, 16, Rgb{50, 80, 150});
+      c.FillRect(o + 9, 8, o + 14, 11, kWhite);
       break;
     case 22:
       c.FillRect(o + 2, 2, o + 3.5, 14, kInk);

@@ -36,19 +36,22 @@ TEST(IconStrips, EveryIndexHasAPictureOfItsOwn) {
   struct Case {
     UINT id;
     int count;
-  } cases[] = {{IDB_PROPBAR, 12}, {IDB_PROPBAR_HOT, 12}, {IDB_TOOL_ICONS, 41}};
+    int side;
+    int distinct;  // the dialogs' strip has help twice (10 and 25)
+  } cases[] = {{IDB_PROPBAR, 12, 19, 12}, {IDB_PROPBAR_HOT, 12, 19, 12}, {IDB_TOOL_ICONS, 41, 19, 41},
+               {IDB_DIALOG_ICONS, 26, 16, 25}};
   for (const Case& c : cases) {
     const QImage strip = Strip(c.id);
     ASSERT_FALSE(strip.isNull()) << c.id;
-    EXPECT_EQ(strip.width(), c.count * 19) << c.id;
-    EXPECT_EQ(strip.height(), 19) << c.id;
+    EXPECT_EQ(strip.width(), c.count * c.side) << c.id;
+    EXPECT_EQ(strip.height(), c.side) << c.id;
     std::set<std::string> seen;
     for (int i = 0; i < c.count; ++i) {
       bool drawn = false;
-      seen.insert(Cell(strip, i, 19, &drawn));
+      seen.insert(Cell(strip, i, c.side, &drawn));
       EXPECT_TRUE(drawn) << c.id << " picture " << i;
     }
-    EXPECT_EQ(static_cast<int>(seen.size()), c.count) << c.id;
+    EXPECT_EQ(static_cast<int>(seen.size()), c.distinct) << c.id;
   }
 }
 
