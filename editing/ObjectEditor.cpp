@@ -318,8 +318,12 @@ void CObjectEditor::ClearLayout(CRichChild* item, BOOL bTrackRows) {
 
 void CObjectEditor::DeleteItem(CRichChild* item) {
   if (!item) return;
-  m_view.m_imageCacheKeys.erase(item);
-  delete item;
+  int step = 4;
+  RunGuardedSteps(819, " - Step: ", step, [&] {
+    m_view.m_imageCacheKeys.erase(item);
+    step = 9;
+    delete item;
+  });
 }
 
 void CObjectEditor::DeleteAllItems() {

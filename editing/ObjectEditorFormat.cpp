@@ -172,7 +172,7 @@ void CObjectEditor::AlignRight(BOOL bUpdateBar) {
 
 BOOL CObjectEditor::IsCoveredByBackground(CRichChild* region) {
   BOOL covered = FALSE;
-  RunGuarded(813, [&] {
+  RunGuarded(935, [&] {
     if (!region) region = Selected();
     if (!region || (region->m_strKind != "Cover" && region->m_strKind != "Boundary")) return;
     CRichChild* picture = nullptr;
