@@ -45,7 +45,13 @@ BOOL CButtonMenu::BuildMenu() {
     if (GetItemCount() == 0) return;
     m_menu.DestroyMenu();
     m_menu.CreatePopupMenu();
-    for (int i = 0; i < GetItemCount(); ++i) m_menu.AppendMenu(MF_STRING, m_awIds[i], m_astrCaptions[i]);
+    for (int i = 0; i < GetItemCount(); ++i) {
+      m_menu.AppendMenu(MF_STRING, m_awIds[i], m_astrCaptions[i]);
+      // The option's picture, from the owner's image list.
+      if (m_pImageList && m_awImages[i] < m_pImageList->GetImageCount())
+        m_menu.SetItemImage(static_cast<UINT>(i), MF_BYPOSITION, m_pImageList, m_awImages[i]);
+    }
+    m_menu.SetIconSize(19, 15);
     m_bMenuBuilt = 1;
     ok = TRUE;
   });

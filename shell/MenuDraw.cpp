@@ -142,7 +142,15 @@ void CMenuDraw::DrawItem(const MenuItemDraw& it) {
   // program's lists; 5. a check mark without picture is icon 12.
   const int icon = IconOf(it.id) >= 0 ? IconOf(it.id) : KitIconOf(it.id);
   const int iconTop = r.top + (r.Height() - 16) / 2;
-  if (icon >= 0) {
+  int cx = 0, cy = 0;
+  if (IconOf(it.id) < 0 && it.pImages && it.nImage >= 0 && it.nImage < it.pImages->GetImageCount() &&
+      it.pImages->GetIconSize(&cx, &cy)) {
+    // The item's own picture (a drop-down button's options), centred on the row.
+    const CPoint at(r.left + 4, r.top + (r.Height() - cy) / 2);
+    if (it.bDisabled) it.pImages->DrawDisabled(dc, it.nImage, at);
+    else it.pImages->Draw(dc, it.nImage, at, ILD_TRANSPARENT);
+    if (it.bChecked) DrawMark(dc, r, TRUE);
+  } else if (icon >= 0) {
     CImageList* list = IconListFor(it.bDisabled && IconOf(it.id) >= 0);
     if (list) list->Draw(dc, icon, CPoint(r.left + 4, iconTop), ILD_TRANSPARENT);
     if (it.bChecked) DrawMark(dc, r, TRUE);

@@ -769,6 +769,23 @@ UINT CMenu::EnableMenuItem(UINT id, UINT enable) {
   return static_cast<UINT>(-1);
 }
 
+BOOL CMenu::SetItemImage(UINT idOrPos, UINT flags, const CImageList* images, int image) {
+  Item* item = nullptr;
+  if (flags & MF_BYPOSITION) {
+    if (idOrPos < m_items.size()) item = &m_items[idOrPos];
+  } else {
+    for (Item& it : m_items)
+      if (it.id == idOrPos && !(it.flags & (MF_POPUP | MF_SEPARATOR))) {
+        item = &it;
+        break;
+      }
+  }
+  if (!item || (item->flags & MF_SEPARATOR)) return FALSE;
+  item->images = images;
+  item->image = images ? image : -1;
+  return TRUE;
+}
+
 CMenu* CMenu::GetSubMenu(int pos) const {
   if (pos < 0 || pos >= static_cast<int>(m_items.size())) return nullptr;
   return (m_items[pos].flags & MF_POPUP) ? m_items[pos].submenu : nullptr;

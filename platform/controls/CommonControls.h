@@ -213,7 +213,16 @@ class CMenu {
     UINT id;
     CString text;
     CMenu* submenu;
+    // The item's own picture, drawn before its caption.
+    const CImageList* images = nullptr;
+    int image = -1;
   };
+  // Gives the item of this command (MF_BYCOMMAND) or at this position
+  // (MF_BYPOSITION) a picture from an image list; null takes it away.
+  BOOL SetItemImage(UINT idOrPos, UINT flags, const CImageList* images, int image);
+  // The room the items' pictures get (16 x 16 unless set).
+  void SetIconSize(int cx, int cy) { m_iconSize = SIZE{cx, cy}; }
+  SIZE GetIconSize() const { return m_iconSize; }
   const std::vector<Item>& Items() const { return m_items; }
 
   // Menu resources and the menu bar (platform/window/MenuResource.cpp).
@@ -233,6 +242,7 @@ class CMenu {
 
  private:
   BOOL m_bCreated = FALSE;
+  SIZE m_iconSize{16, 16};
   std::vector<Item> m_items;
   std::vector<std::unique_ptr<CMenu>> m_owned;
 };

@@ -10,12 +10,19 @@
 #include <algorithm>
 
 #include "platform/gdi/Font.h"
+#include "platform/gdi/ImageList.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/window/FramePrivate.h"
 #include "platform/window/MenuResource.h"
 #include "platform/window/WndPrivate.h"
 
 namespace {
+
+// What the platform's menu keeps of a CMenu's pictures on the toolkit's menu.
+constexpr const char* kImagesProperty = "vinMenuImages";
+constexpr const char* kImageProperty = "vinMenuImage";
+constexpr const char* kIconSizeProperty = "vinMenuIconSize";
+constexpr const char* kPictureHeightProperty = "vinMenuPictureHeight";
 
 MenuItemDraw ItemOf(QAction* a, const QRect& g, bool selected) {
   MenuItemDraw it;
@@ -27,6 +34,11 @@ MenuItemDraw ItemOf(QAction* a, const QRect& g, bool selected) {
   it.bDisabled = !a->isEnabled();
   it.bChecked = a->isChecked();
   it.bPopup = a->menu() != nullptr;
+  const QVariant images = a->property(kImagesProperty);
+  if (images.isValid()) {
+    it.pImages = reinterpret_cast<const CImageList*>(images.value<quintptr>());
+    it.nImage = a->property(kImageProperty).toInt();
+  }
   return it;
 }
 
@@ -51,6 +63,8 @@ void PaintItems(Widget* w, IMenuPainter* painter, bool bar) {
       it.bMenuBar = bar;
       it.bLastOnBar = bar && a == last;
       it.nBarRight = w->width();
+      if (const QSize icon = w->property(kIconSizeProperty).toSize(); icon.isValid())
+        it.szIcon = SIZE{icon.width(), icon.height()};
       painter->DrawItem(it);
     }
     if (!bar) painter->DrawFrame(&dc, RECT{0, 0, w->width(), w->height()});
@@ -72,6 +86,9 @@ class PainterMenuStyle : public QProxyStyle {
     if (type != CT_MenuItem || !painter || !item || item->menuItemType == QStyleOptionMenuItem::Separator) return s;
     const BOOL accel = item->text.contains(QLatin1Char('\t')) ? TRUE : FALSE;
     s.setWidth(std::max(s.width(), size.width() + painter->ItemExtraWidth(accel)));
+    // Rows as tall as the tallest picture of the menu, clear of the frame
+    // that the first and the last row lie under.
+    if (w) s.setHeight(std::max(s.height(), w->property(kPictureHeightProperty).toInt() + 4));
     return s;
   }
 };
@@ -138,6 +155,13 @@ void AfxFillQtMenu(QMenu* qm, CMenu* menu, const std::function<void(CMenu*)>& up
   // The painter's font may have come after the menu was made.
   ApplyPainterFont(qm);
   IMenuPainter* painter = AfxGetMenuPainter();
+  const SIZE iconSize = menu->GetIconSize();
+  qm->setProperty(kIconSizeProperty, QSize(iconSize.cx, iconSize.cy));
+  int pictureHeight = iconSize.cy;
+  for (const CMenu::Item& it : menu->Items())
+    if (int cx = 0, cy = 0; it.images && it.image >= 0 && it.images->GetIconSize(&cx, &cy))
+      pictureHeight = std::max(pictureHeight, cy);
+  qm->setProperty(kPictureHeightProperty, pictureHeight);
   for (const CMenu::Item& it : menu->Items()) {
     if (it.flags & MF_SEPARATOR) {
       qm->addSeparator();
@@ -161,6 +185,10 @@ void AfxFillQtMenu(QMenu* qm, CMenu* menu, const std::function<void(CMenu*)>& up
     QAction* a = qm->addAction(ToQt(text));
     if (painter) a->setIcon(BlankIcon());
     a->setData(it.id);
+    if (it.images && it.image >= 0) {
+      a->setProperty(kImagesProperty, QVariant::fromValue(reinterpret_cast<quintptr>(it.images)));
+      a->setProperty(kImageProperty, it.image);
+    }
     a->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
     if (it.flags & MF_CHECKED) {
       a->setCheckable(true);

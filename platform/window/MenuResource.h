@@ -23,6 +23,7 @@ void AfxRegisterMenu(UINT resourceId, std::vector<MenuTemplateLine> lines);
 BOOL AfxHasMenu(UINT resourceId);
 
 class CDC;
+class CImageList;
 
 // What the drawing hook is told of one item.
 struct MenuItemDraw {
@@ -38,6 +39,11 @@ struct MenuItemDraw {
   BOOL bDisabled = FALSE;
   BOOL bChecked = FALSE;
   BOOL bPopup = FALSE;  // opens a submenu
+  // The item's own picture (CMenu::SetItemImage), null for none, and the
+  // room the menu gives pictures (CMenu::SetIconSize).
+  const CImageList* pImages = nullptr;
+  int nImage = -1;
+  SIZE szIcon{16, 16};
 };
 
 // The program's menu painter: draws each item of every menu and of the menu

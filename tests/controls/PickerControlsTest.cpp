@@ -88,6 +88,56 @@ TEST(ButtonMenu, AChoiceBecomesCurrentAndReachesTheParentClosingWithoutOneSendsZ
   parent.DestroyWindow();
 }
 
+// What the popup holds when it opens: each option's picture and the mark.
+struct ShownItem {
+  UINT id;
+  const CImageList* images;
+  int image;
+  bool checked;
+};
+std::vector<ShownItem> g_shown;
+SIZE g_shownIconSize{};
+UINT RecordShown(const CMenu& menu) {
+  g_shown.clear();
+  for (const CMenu::Item& it : menu.Items())
+    g_shown.push_back({it.id, it.images, it.image, (it.flags & MF_CHECKED) != 0});
+  g_shownIconSize = menu.GetIconSize();
+  return 0;
+}
+
+TEST(ButtonMenu, EveryOptionShowsItsPictureInThePopupAndTheCurrentOneTheMark) {
+  AfxEnsureGuiApp();
+  theApp.LoadImageLists();
+  CommandParent parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP, CRect(0, 0, 300, 100), nullptr, 0));
+  CButtonMenu button;
+  ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 150, 34), &parent, 32950));
+  button.m_pImageList = &theApp.m_imlTools;
+  const int count = theApp.m_imlTools.GetImageCount();
+  ASSERT_GT(count, 13);
+  button.AddItem("Track Numbers && Times", 32977, 10);
+  button.AddItem("Track Numbers", 32975, 11);
+  button.AddItem("Beyond the list", 32974, static_cast<WORD>(count));  // no such picture
+  button.SelectById(32975);
+  const auto old = CMenu::SetChooser(&RecordShown);
+  button.ShowMenu();
+  CMenu::SetChooser(old);
+  button.m_bSwallowUp = 0;
+  const ShownItem want[] = {{32977, &theApp.m_imlTools, 10, false},
+                            {32975, &theApp.m_imlTools, 11, true},
+                            {32974, nullptr, -1, false}};
+  ASSERT_EQ(g_shown.size(), std::size(want));
+  for (size_t i = 0; i < g_shown.size(); ++i) {
+    EXPECT_EQ(g_shown[i].id, want[i].id);
+    EXPECT_EQ(g_shown[i].images, want[i].images) << want[i].id;
+    EXPECT_EQ(g_shown[i].image, want[i].image) << want[i].id;
+    EXPECT_EQ(g_shown[i].checked, want[i].checked) << want[i].id;
+  }
+  EXPECT_EQ(g_shownIconSize.cx, 19);
+  EXPECT_EQ(g_shownIconSize.cy, 15);
+  parent.DestroyWindow();
+}
+
 TEST(ValueSlider, APointerOffsetGivesTheNearestPositionOfTheRange) {
   struct Case {
     int min, max, offset, length, pos;

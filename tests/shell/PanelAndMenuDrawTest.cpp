@@ -2,7 +2,9 @@
 // re-centred after a resize) and the drawing of the program's menus.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -316,6 +318,51 @@ TEST_F(MenuDrawTest, PicturesComeFromTheListOfTheItemsState) {
   const QImage plain = Expected([&](CDC& dc) { theApp.m_imlDialog.Draw(&dc, 8, CPoint(4, top), ILD_TRANSPARENT); });
   EXPECT_FALSE(SameBlock(got, plain, QRect(0, 0, 240, 22)));  // highlighted
   EXPECT_NE(got.pixel(4 + 8, top + 8), got.pixel(2, 1));
+}
+
+// A popup whose items carry pictures of their own (a drop-down button's
+// options): each row is tall enough for its picture, which is drawn before
+// the caption over the pattern; the checked one has the mark at its end.
+TEST_F(MenuDrawTest, APopupDrawsTheItemsOwnPicturesAndMarksTheCheckedOne) {
+  CMenu menu;
+  menu.CreatePopupMenu();
+  const UINT ids[] = {32962, 32963, 32965};
+  const int images[] = {6, 7, 8};
+  for (int i = 0; i < 3; ++i) {
+    menu.AppendMenu(MF_STRING, ids[i], i == 0 ? "0 degrees" : i == 1 ? "90 degrees" : "270 degrees");
+    ASSERT_TRUE(menu.SetItemImage(static_cast<UINT>(i), MF_BYPOSITION, &theApp.m_imlTools, images[i]));
+  }
+  menu.SetIconSize(19, 15);
+  menu.CheckMenuItem(32963, MF_BYCOMMAND | MF_CHECKED);
+  QImage shot;
+  std::vector<QRect> rows;
+  QTimer::singleShot(0, [&] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup) return;
+    shot = popup->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (QAction* a : popup->actions()) rows.push_back(popup->actionGeometry(a));
+    popup->close();
+  });
+  EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY, 100, 100, &frame), 0);
+  ASSERT_FALSE(shot.isNull());
+  ASSERT_EQ(rows.size(), 3u);
+  QImage want(shot.size(), QImage::Format_RGB32);
+  {
+    CDC dc;
+    gdi::AttachImage(dc, &want);
+    theApp.PaintBackground(&dc, 0, 0, want.width(), want.height(), 0, 0, 1);
+    for (int i = 0; i < 3; ++i)
+      theApp.m_imlTools.Draw(&dc, images[i], CPoint(rows[i].left() + 4, rows[i].top() + (rows[i].height() - 19) / 2),
+                             ILD_TRANSPARENT);
+    gdi::ReleaseSurface(dc);
+  }
+  for (int i = 0; i < 3; ++i) {
+    const QRect& r = rows[i];
+    EXPECT_GE(r.height(), 23) << i;
+    EXPECT_TRUE(SameBlock(shot, want, QRect(r.left() + 4, r.top() + (r.height() - 19) / 2, 19, 19))) << i;
+    const QRect markArea(r.right() - 21, r.top() + 2, 18, r.height() - 4);
+    EXPECT_EQ(SameBlock(shot, want, markArea), i != 1) << i;
+  }
 }
 
 TEST_F(MenuDrawTest, SaveAsDefaultDesignCarriesItsMarkWhileTheFlagIsSet) {
