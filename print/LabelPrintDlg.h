@@ -80,3 +80,15 @@ struct CPrintChoices {
   INT_PTR recordCount = 0;
   std::vector<Record> records;
 };
+
+// Makes the installed printer of that name the current printer record: the
+// first record of that device, or a new one appended for it whose disc
+// device mode is a copy of its paper device mode; then measures the
+// printable areas on it. FALSE (nothing changed) when the printer cannot be
+// asked for its device blocks.
+BOOL MakePrinterCurrent(const CString& name);
+
+// The printer chosen in a dialog's printer list (1139) becomes current as
+// above. One that cannot be used leaves the list on the current printer and
+// says so. FALSE when nothing is chosen or that printer cannot be used.
+BOOL ChooseListedPrinter(CWnd& dlg);

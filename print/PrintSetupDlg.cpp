@@ -20,30 +20,6 @@ CPrintDriver* Current() {
 
 }  // namespace
 
-BOOL MakePrinterCurrent(const CString& name) {
-  CPrinterRecords* p = Printers();
-  if (!p) return FALSE;
-  CPrintDriver* current = Current();
-  if (!current || name != current->GetDeviceName()) {
-    INT_PTR found = -1;
-    for (INT_PTR i = 0; i < p->m_printDrivers.GetSize() && found < 0; ++i)
-      if (static_cast<CPrintDriver*>(p->m_printDrivers[i])->GetDeviceName() == name) found = i;
-    if (found < 0) {
-      auto* d = new CPrintDriver;
-      if (!p->m_printers.GetPrinterDevice(&d->m_hDevMode, &d->m_hDevNames, p->FindInstalledPrinter(name))) {
-        delete d;
-        return FALSE;
-      }
-      d->m_hDevModeCD = CopyGlobalBlock(d->m_hDevMode);
-      found = p->m_printDrivers.Add(d);
-    }
-    p->m_nCurPrintDriver = static_cast<int>(found);
-    p->m_bNoPrinter = 0;
-  }
-  p->SelectPrintDriver(TRUE);
-  return TRUE;
-}
-
 CPrintSetupDlg::CPrintSetupDlg(CWnd* parent) : CDialog(IDD_PRINT_SETUP, parent) {
   MapControl(CBN_SELCHANGE, 1139, [this] { OnSelchangePrinter(); });
   MapControl(BN_CLICKED, 1025, [this] { RunGuarded(1010, [&] { OnProperties(); }); });
@@ -89,19 +65,7 @@ BOOL CPrintSetupDlg::OnInitDialog() {
 }
 
 void CPrintSetupDlg::OnSelchangePrinter() {
-  RunGuarded(1155, [&] {
-    auto* combo = static_cast<CComboBox*>(GetDlgItem(1139));
-    if (!combo || !Printers() || combo->GetCurSel() < 0) return;
-    CString name;
-    combo->GetLBText(combo->GetCurSel(), name);
-    if (MakePrinterCurrent(name)) return;
-    // The printer stays what it was, and so does the list.
-    if (CPrintDriver* current = Current()) {
-      const int back = combo->FindStringExact(-1, current->GetDeviceName());
-      if (back >= 0) combo->SetCurSel(back);
-    }
-    PrintMessage(this, "The printer \"" + name + "\" cannot be used at the moment.", 2, "OK`");
-  });
+  RunGuarded(1155, [&] { ChooseListedPrinter(*this); });
 }
 
 void CPrintSetupDlg::OnProperties() {

@@ -38,12 +38,6 @@ class CPrintSetupDlg : public CDialog {
   std::unique_ptr<CPrintChoices> m_pChoices;  // what Cancel puts back
 };
 
-// Makes the installed printer of that name the current printer record, as
-// the Print dialog's printer list does: the first record of that device, or
-// a new one appended for it. FALSE (nothing changed) when the printer
-// cannot be asked for its device blocks.
-BOOL MakePrinterCurrent(const CString& name);
-
 // File > Print Setup: without printers the Print dialog's message, else the
 // dialog (run through runDialog when given: tests).
 INT_PTR RunPrintSetup(CWnd* parent, const std::function<INT_PTR(CPrintSetupDlg&)>& runDialog = {});
