@@ -37,6 +37,20 @@ void DrawWell(CDC* dc, CRect r, COLORREF color) {
   dc->FillSolidRect(&r, color);
 }
 
+// An up-down aligned right on its buddy: it takes the right end of the
+// box, which gives up that width.
+void AlignOnBuddy(CWnd& spin, CWnd& edit) {
+  CWnd* parent = edit.GetParent();
+  CRect e, s;
+  edit.GetWindowRect(&e);
+  spin.GetWindowRect(&s);
+  parent->ScreenToClient(&e);
+  parent->ScreenToClient(&s);
+  const int w = s.Width();
+  edit.MoveWindow(e.left, e.top, e.Width() - w, e.Height(), FALSE);
+  spin.MoveWindow(e.right - w, e.top, w, e.Height(), FALSE);
+}
+
 }  // namespace
 
 void RegisterCustomColorDialog() {
@@ -61,7 +75,7 @@ void RegisterCustomColorDialog() {
       {1213, "Static", "Green:", label, 219, 35, 23, 8},
       {1004, "Edit", "", edit, 244, 32, 32, 14},
       {1005, "msctls_updown32", "", spin, 274, 32, 11, 14},
-      {1214, "Static", "Blue:", label, 225, 54, 15, 8},
+      {1214, "Static", "Blue:", label, 223, 54, 17, 8},
       {1006, "Edit", "", edit, 244, 51, 32, 14},
       {1007, "msctls_updown32", "", spin, 274, 51, 11, 14},
       {1211, "Button", "HSB Values", BS_GROUPBOX | WS_VISIBLE, 177, 74, 105, 69},
@@ -220,7 +234,9 @@ BOOL CCustomColorDlg::OnInitDialog() {
     const int lower[6] = {0, 0, 0, 0, 0, 0}, upper[6] = {255, 255, 255, 360, 255, 255};
     for (int i = 0; i < 6; ++i) {
       m_spins[i].SubclassDlgItem(kSpins[i], this);
-      m_spins[i].SetBuddy(GetDlgItem(kEdits[i]));
+      CWnd* edit = GetDlgItem(kEdits[i]);
+      m_spins[i].SetBuddy(edit);
+      AlignOnBuddy(m_spins[i], *edit);
       m_spins[i].SetRange(lower[i], upper[i]);
       const int index = i;
       MapControl(EN_CHANGE, kEdits[i], [this, index] { OnChangeValue(index); });

@@ -12,6 +12,7 @@
 #include "platform/strings/Numbers.h"
 #include "platform/window/WndPrivate.h"
 #include "res/AppIds.h"
+#include "res/ControlIds.h"
 #include "res/DiscIds.h"
 #include "res/ExportIds.h"
 #include "res/GalleryIds.h"
@@ -147,6 +148,6 @@ INSTANTIATE_TEST_SUITE_P(Templates, ProgramDialogs,
                                            IDD_EXPORT_IMAGE, IDD_LABEL_PRINT, IDD_PRINT_MEDIA, IDD_PRINT_PREVIEW,
                                            IDD_PRINT_FRONT_PAGE, IDD_PRINT_BACK_PAGE, IDD_PRINT_DISC_PAGE,
                                            IDD_READCD, IDD_DOUBLECDMODE, IDD_ADVANCEDSETTINGS, IDD_GRID_SIZE,
-                                           IDD_UNITS));
+                                           IDD_UNITS, IDD_CUSTOM_COLOR));
 
 }  // namespace
