@@ -133,6 +133,12 @@ void CColorSwatch::OnLButtonDown(UINT flags, CPoint point) {
 CCustomColorDlg::CCustomColorDlg() = default;
 CCustomColorDlg::~CCustomColorDlg() = default;
 
+void CCustomColorDlg::OnDestroy() {
+  // The window keeps no icon of its own: the one it was given goes with it.
+  if (HICON icon = SetIcon(nullptr, FALSE)) DestroyIcon(icon);
+  CDialog::OnDestroy();
+}
+
 CTavrel6View* CCustomColorDlg::View() const {
   if (CMainFrame* frame = GetMainFrame())
     if (CTavrel6View* view = frame->GetDesignView()) return view;
@@ -170,7 +176,7 @@ void CCustomColorDlg::SetColor(COLORREF color) {
 BOOL CCustomColorDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   RunGuarded(624, [&] {
-    SetIcon(theApp.m_imlDialog.ExtractIcon(18), FALSE);
+    if (HICON old = SetIcon(theApp.m_imlDialog.ExtractIcon(18), FALSE)) DestroyIcon(old);
     for (int i = 0; i < 5; ++i) {
       m_groups[i].SubclassDlgItem(kGroups[i], this);
       m_groups[i].m_bShadow = 1;

@@ -64,6 +64,7 @@ class CCustomColorDlg : public CDialog {
   static int StripRowBrightness(int y, int height);
 
   BOOL OnInitDialog() override;
+  void OnDestroy() override;
   void OnOK() override;
   void OnCancel() override;
   void OnPaint() override;
