@@ -90,9 +90,11 @@ void CTavrel6View::FinishStartup() {
     }
     if (theApp.m_frame.showCheckedToolbars) theApp.m_frame.showCheckedToolbars();
     if (s.m_bHelpScreen) {
-      theApp.HtmlHelpContext(m_pCanvasWnd ? m_pCanvasWnd->GetSafeHwnd() : nullptr, 1);
+      // Cleared first: a message about the help page is modal, and the
+      // canvas paints the design only once the flag is down.
       s.m_bHelpScreen = 0;
       m_pShell->Invalidate();
+      theApp.HtmlHelpContext(m_pCanvasWnd ? m_pCanvasWnd->GetSafeHwnd() : nullptr, 1);
     }
     // The scroll bars' extents are the scroll view's own (17 pixels).
     m_rcHScrollBar = RECT{0, 0, 100, 17};

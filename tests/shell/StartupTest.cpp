@@ -388,6 +388,26 @@ TEST_F(StartupTest, HelpSaysSoWhenTheDesktopCannotShowItsPage) {
   EXPECT_EQ(Stop(), 0);
 }
 
+// The first start's help page is asked for once the canvas may show the
+// design: a message that it cannot be shown is modal, and the design
+// stands behind it.
+int g_helpScreenWhenAsked = -1;
+bool FailToOpenNotingTheHelpScreen(const CString&) {
+  g_helpScreenWhenAsked = theApp.m_settings.m_bHelpScreen;
+  return false;
+}
+
+TEST_F(StartupTest, TheFirstStartsHelpMessageStandsBeforeTheDesign) {
+  SetShellOpener(&FailToOpenNotingTheHelpScreen);
+  DialogScript script;
+  script.Add(Dismiss());  // the New Document dialog
+  script.Add(Press(1));   // the help page could not be shown
+  Start();
+  EXPECT_EQ(g_helpScreenWhenAsked, 0);
+  SetShellOpener(&RecordOpen);
+  EXPECT_EQ(Stop(), 0);
+}
+
 }  // namespace
 
 namespace {
