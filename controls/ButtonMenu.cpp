@@ -52,6 +52,7 @@ BOOL CButtonMenu::BuildMenu() {
         m_menu.SetItemImage(static_cast<UINT>(i), MF_BYPOSITION, m_pImageList, m_awImages[i]);
     }
     m_menu.SetIconSize(19, 15);
+    m_menu.SetMenuTitle(" ", MFT_SIDE_TITLE | MFT_GRADIENT);
     m_bMenuBuilt = 1;
     ok = TRUE;
   });

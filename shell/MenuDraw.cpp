@@ -6,6 +6,7 @@
 #include "design/Tavrel6View.h"
 #include "platform/system/Clipboard.h"
 #include "res/CommandIds.h"
+#include "shell/DockPanel.h"
 #include "shell/MainFrame.h"
 #include "shell/Tavrel6App.h"
 
@@ -75,6 +76,32 @@ void CMenuDraw::DrawBackground(CDC* dc, const RECT& r, BOOL menuBar) {
 }
 
 int CMenuDraw::ItemExtraWidth(BOOL accelerator) { return kTextLeft + kTextRight + (accelerator ? kAccelGap : 0); }
+
+int CMenuDraw::SideTitleWidth(const CString&) { return kSideTitleWidth; }
+
+void CMenuDraw::DrawSideTitle(CDC* dc, const RECT& r, const CString& title, BOOL gradient) {
+  // The caption colours of the panels, standing: the first at the bottom.
+  const COLORREF c1 = GetSysColor(COLOR_ACTIVECAPTION);
+  const COLORREF c2 = gradient ? GetSysColor(COLOR_GRADIENTACTIVECAPTION) : c1;
+  const int n = r.bottom - r.top;
+  for (int k = 0; k < n; ++k)
+    dc->FillSolidRect(r.left, r.bottom - 1 - k, r.right - r.left, 1, CSizingControlBar::GradientColor(c1, c2, k, n));
+  CString text = title;
+  text.Trim();
+  if (text.IsEmpty()) return;
+  // The title reads upwards from the bottom.
+  LOGFONT lf{};
+  if (CFont* f = MenuFont()) f->GetLogFont(&lf);
+  lf.lfWeight = FW_BOLD;
+  lf.lfEscapement = lf.lfOrientation = 900;
+  CFont font;
+  font.CreateFontIndirect(&lf);
+  CFont* old = dc->SelectObject(&font);
+  dc->SetBkMode(TRANSPARENT);
+  dc->SetTextColor(GetSysColor(COLOR_CAPTIONTEXT));
+  dc->TextOut(r.left + 1, r.bottom - 6, text);
+  dc->SelectObject(old);
+}
 
 void CMenuDraw::DrawFrame(CDC* dc, const RECT& r) {
   // A drop-down menu stands out from the window with a raised frame.

@@ -18,6 +18,10 @@ class CMenuDraw : public IMenuPainter {
   void DrawItem(const MenuItemDraw& item) override;
   void DrawFrame(CDC* dc, const RECT& rect) override;
   int ItemExtraWidth(BOOL accelerator) override;
+  int SideTitleWidth(const CString& title) override;
+  void DrawSideTitle(CDC* dc, const RECT& strip, const CString& title, BOOL gradient) override;
+  // A side title's strip, the frame's two pixels included.
+  static constexpr int kSideTitleWidth = 16;
   // The caption starts this far into the item and ends this far before its end.
   static constexpr int kTextLeft = 28, kTextRight = 22, kAccelGap = 16;
 

@@ -729,6 +729,9 @@ BOOL CMenu::CreatePopupMenu() {
 
 BOOL CMenu::DestroyMenu() {
   m_items.clear();
+  m_bHasTitle = FALSE;
+  m_strTitle.Empty();
+  m_nTitleFlags = 0;
   m_bCreated = FALSE;
   return TRUE;
 }

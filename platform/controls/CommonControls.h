@@ -181,6 +181,9 @@ constexpr UINT MF_POPUP = 0x0010;
 constexpr UINT MF_SEPARATOR = 0x0800;
 constexpr UINT MF_BYCOMMAND = 0x0000;
 constexpr UINT MF_BYPOSITION = 0x0400;
+// Menu titles: a strip down the menu's left side, drawn with a gradient.
+constexpr UINT MFT_SIDE_TITLE = 0x0002;
+constexpr UINT MFT_GRADIENT = 0x0004;
 constexpr UINT TPM_LEFTALIGN = 0x0000;
 constexpr UINT TPM_RIGHTBUTTON = 0x0002;
 constexpr UINT TPM_NONOTIFY = 0x0080;
@@ -223,6 +226,16 @@ class CMenu {
   // The room the items' pictures get (16 x 16 unless set).
   void SetIconSize(int cx, int cy) { m_iconSize = SIZE{cx, cy}; }
   SIZE GetIconSize() const { return m_iconSize; }
+  // A title for the menu; with MFT_SIDE_TITLE it stands in a strip down the
+  // menu's left side, before the items (other titles are not shown).
+  void SetMenuTitle(LPCTSTR title, UINT flags) {
+    m_strTitle = title ? title : "";
+    m_nTitleFlags = flags;
+    m_bHasTitle = TRUE;
+  }
+  BOOL HasMenuTitle() const { return m_bHasTitle; }
+  const CString& GetMenuTitle() const { return m_strTitle; }
+  UINT GetMenuTitleFlags() const { return m_nTitleFlags; }
   const std::vector<Item>& Items() const { return m_items; }
 
   // Menu resources and the menu bar (platform/window/MenuResource.cpp).
@@ -243,6 +256,9 @@ class CMenu {
  private:
   BOOL m_bCreated = FALSE;
   SIZE m_iconSize{16, 16};
+  BOOL m_bHasTitle = FALSE;
+  CString m_strTitle;
+  UINT m_nTitleFlags = 0;
   std::vector<Item> m_items;
   std::vector<std::unique_ptr<CMenu>> m_owned;
 };

@@ -23,6 +23,9 @@ constexpr const char* kImagesProperty = "vinMenuImages";
 constexpr const char* kImageProperty = "vinMenuImage";
 constexpr const char* kIconSizeProperty = "vinMenuIconSize";
 constexpr const char* kPictureHeightProperty = "vinMenuPictureHeight";
+constexpr const char* kSideTitleProperty = "vinMenuSideTitle";
+constexpr const char* kSideTitleWidthProperty = "vinMenuSideTitleWidth";
+constexpr const char* kSideTitleGradientProperty = "vinMenuSideTitleGradient";
 
 MenuItemDraw ItemOf(QAction* a, const QRect& g, bool selected) {
   MenuItemDraw it;
@@ -51,6 +54,9 @@ void PaintItems(Widget* w, IMenuPainter* painter, bool bar) {
     CDC dc;
     gdi::AttachImage(dc, &img);
     painter->DrawBackground(&dc, RECT{0, 0, w->width(), w->height()}, bar);
+    if (const int strip = w->property(kSideTitleWidthProperty).toInt(); !bar && strip > 0)
+      painter->DrawSideTitle(&dc, RECT{0, 0, strip, w->height()}, FromQt(w->property(kSideTitleProperty).toString()),
+                             w->property(kSideTitleGradientProperty).toBool() ? TRUE : FALSE);
     const QList<QAction*> actions = w->actions();
     QAction* last = nullptr;
     for (QAction* a : actions)
@@ -162,6 +168,14 @@ void AfxFillQtMenu(QMenu* qm, CMenu* menu, const std::function<void(CMenu*)>& up
     if (int cx = 0, cy = 0; it.images && it.image >= 0 && it.images->GetIconSize(&cx, &cy))
       pictureHeight = std::max(pictureHeight, cy);
   qm->setProperty(kPictureHeightProperty, pictureHeight);
+  // A side title: the items move right of its strip.
+  int strip = 0;
+  if (painter && menu->HasMenuTitle() && (menu->GetMenuTitleFlags() & MFT_SIDE_TITLE))
+    strip = std::max(0, painter->SideTitleWidth(menu->GetMenuTitle()));
+  qm->setProperty(kSideTitleWidthProperty, strip);
+  qm->setProperty(kSideTitleProperty, ToQt(menu->GetMenuTitle()));
+  qm->setProperty(kSideTitleGradientProperty, (menu->GetMenuTitleFlags() & MFT_GRADIENT) != 0);
+  qm->setContentsMargins(strip, 0, 0, 0);
   for (const CMenu::Item& it : menu->Items()) {
     if (it.flags & MF_SEPARATOR) {
       qm->addSeparator();

@@ -64,6 +64,12 @@ class IMenuPainter {
   // Room a drop-down item needs besides its caption's text (the picture
   // before it, the margin after it, the gap before an accelerator).
   virtual int ItemExtraWidth(BOOL accelerator) { (void)accelerator; return 0; }
+  // A side title's strip: its width (0: none), and its drawing in the strip
+  // at the menu's left, under the frame.
+  virtual int SideTitleWidth(const CString& title) { (void)title; return 0; }
+  virtual void DrawSideTitle(CDC* dc, const RECT& strip, const CString& title, BOOL gradient) {
+    (void)dc, (void)strip, (void)title, (void)gradient;
+  }
 };
 
 void AfxSetMenuPainter(IMenuPainter* painter);

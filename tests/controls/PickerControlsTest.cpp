@@ -97,7 +97,11 @@ struct ShownItem {
 };
 std::vector<ShownItem> g_shown;
 SIZE g_shownIconSize{};
+UINT g_shownTitleFlags = 0;
+CString g_shownTitle;
 UINT RecordShown(const CMenu& menu) {
+  g_shownTitleFlags = menu.HasMenuTitle() ? menu.GetMenuTitleFlags() : 0;
+  g_shownTitle = menu.GetMenuTitle();
   g_shown.clear();
   for (const CMenu::Item& it : menu.Items())
     g_shown.push_back({it.id, it.images, it.image, (it.flags & MF_CHECKED) != 0});
@@ -135,6 +139,9 @@ TEST(ButtonMenu, EveryOptionShowsItsPictureInThePopupAndTheCurrentOneTheMark) {
   }
   EXPECT_EQ(g_shownIconSize.cx, 19);
   EXPECT_EQ(g_shownIconSize.cy, 15);
+  // A blank title strip down the popup's left side.
+  EXPECT_EQ(g_shownTitleFlags, MFT_SIDE_TITLE | MFT_GRADIENT);
+  EXPECT_EQ(g_shownTitle, " ");
   parent.DestroyWindow();
 }
 

@@ -321,7 +321,8 @@ TEST_F(MenuDrawTest, PicturesComeFromTheListOfTheItemsState) {
 }
 
 // A popup whose items carry pictures of their own (a drop-down button's
-// options): each row is tall enough for its picture, which is drawn before
+// options) and a blank side title: the title's strip runs down the left,
+// each row beside it is tall enough for its picture, which is drawn before
 // the caption over the pattern; the checked one has the mark at its end.
 TEST_F(MenuDrawTest, APopupDrawsTheItemsOwnPicturesAndMarksTheCheckedOne) {
   CMenu menu;
@@ -333,6 +334,7 @@ TEST_F(MenuDrawTest, APopupDrawsTheItemsOwnPicturesAndMarksTheCheckedOne) {
     ASSERT_TRUE(menu.SetItemImage(static_cast<UINT>(i), MF_BYPOSITION, &theApp.m_imlTools, images[i]));
   }
   menu.SetIconSize(19, 15);
+  menu.SetMenuTitle(" ", MFT_SIDE_TITLE | MFT_GRADIENT);
   menu.CheckMenuItem(32963, MF_BYCOMMAND | MF_CHECKED);
   QImage shot;
   std::vector<QRect> rows;
@@ -351,13 +353,17 @@ TEST_F(MenuDrawTest, APopupDrawsTheItemsOwnPicturesAndMarksTheCheckedOne) {
     CDC dc;
     gdi::AttachImage(dc, &want);
     theApp.PaintBackground(&dc, 0, 0, want.width(), want.height(), 0, 0, 1);
+    CMenuDraw::Instance().DrawSideTitle(&dc, RECT{0, 0, CMenuDraw::kSideTitleWidth, want.height()}, " ", TRUE);
     for (int i = 0; i < 3; ++i)
       theApp.m_imlTools.Draw(&dc, images[i], CPoint(rows[i].left() + 4, rows[i].top() + (rows[i].height() - 19) / 2),
                              ILD_TRANSPARENT);
     gdi::ReleaseSurface(dc);
   }
+  EXPECT_TRUE(SameBlock(shot, want, QRect(2, 2, CMenuDraw::kSideTitleWidth - 2, shot.height() - 4)));
+  EXPECT_NE(shot.pixel(8, 3), shot.pixel(8, shot.height() - 3));  // a gradient
   for (int i = 0; i < 3; ++i) {
     const QRect& r = rows[i];
+    EXPECT_GE(r.left(), CMenuDraw::kSideTitleWidth) << i;
     EXPECT_GE(r.height(), 23) << i;
     EXPECT_TRUE(SameBlock(shot, want, QRect(r.left() + 4, r.top() + (r.height() - 19) / 2, 19, 19))) << i;
     const QRect markArea(r.right() - 21, r.top() + 2, 18, r.height() - 4);
