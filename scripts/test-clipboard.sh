@@ -11,7 +11,7 @@ build=$(cd "${1:-build/release}" && pwd)
 peer="$build/tests/clipboard_peer"
 tmp=$(mktemp -d)
 pids=()
-xpid=""
+xpid="" vpid=""
 cleanup() {
   local p
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -20,25 +20,11 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "test-clipboard: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb-common.sh"
 [[ -x "$peer" ]] || fail "no $peer"
 
-# A display of our own.
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
-xpid=$!
-for _ in $(seq 100); do [[ -s "$tmp/display" ]] && break; sleep 0.1; done
-[[ -s "$tmp/display" ]] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$tmp/display")"
-export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_DATA_HOME="$tmp/home/.local/share"
-export XDG_CACHE_HOME="$tmp/home/.cache" XDG_RUNTIME_DIR="$tmp/run"
-mkdir -p "$HOME/Documents" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-# The desktop's opener, standing in for a browser (the first run opens the
-# help), as in the window test.
-mkdir -p "$tmp/bin"
-printf '#!/bin/sh\nexit 0\n' >"$tmp/bin/xdg-open"
-chmod +x "$tmp/bin/xdg-open"
-export PATH="$tmp/bin:$PATH"
-unset QT_QPA_PLATFORM
+start_display
+first_run_home
 design="$tmp/design.vnl"
 cp "$build/share/vinacle/Default1.vnl" "$design"
 
@@ -126,16 +112,6 @@ copying_peer copy-object "From another copy"
 "$build/vinacle" "$design" >"$tmp/log" 2>&1 &
 vpid=$!
 pids+=("$vpid")
-wait_window() {  # wait_window NAME -> window id
-  local id=""
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [[ -n "$id" ]] && break
-    kill -0 "$vpid" 2>/dev/null || fail "the program ended early: $(cat "$tmp/log")"
-    sleep 0.1
-  done
-  [[ -n "$id" ]] || fail "no window \"$1\""
-  echo "$id"
-}
 # Saves with Ctrl+S and waits until the saved design holds the line.
 save_and_expect() {
   local before

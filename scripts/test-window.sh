@@ -14,41 +14,14 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "test-window: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb-common.sh"
 
-# A display of our own.
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
-xpid=$!
-for _ in $(seq 100); do [[ -s "$tmp/display" ]] && break; sleep 0.1; done
-[[ -s "$tmp/display" ]] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$tmp/display")"
-
-# A private home: the program's first run.
-export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_DATA_HOME="$tmp/home/.local/share"
-export XDG_CACHE_HOME="$tmp/home/.cache" XDG_RUNTIME_DIR="$tmp/run"
-mkdir -p "$HOME/Documents" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-# The desktop's opener, standing in for a browser: it notes what it is asked
-# to show (the first run opens the help).
-mkdir -p "$tmp/bin"
-printf '#!/bin/sh\necho "$@" >> "%s/opened"\n' "$tmp" > "$tmp/bin/xdg-open"
-chmod +x "$tmp/bin/xdg-open"
-export PATH="$tmp/bin:$PATH"
-unset QT_QPA_PLATFORM
+start_display
+first_run_home
 cp "$build/share/vinacle/Default1.vnl" "$tmp/design.vnl"
 
 "$build/vinacle" "$tmp/design.vnl" >"$tmp/log" 2>&1 &
 vpid=$!
-
-wait_window() {  # wait_window NAME -> window id
-  local id=""
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [[ -n "$id" ]] && break
-    kill -0 "$vpid" 2>/dev/null || fail "the program ended early: $(cat "$tmp/log")"
-    sleep 0.1
-  done
-  [[ -n "$id" ]] || fail "no window \"$1\""
-  echo "$id"
-}
 
 # The first run asks which kind of design to start; Escape cancels, so the
 # design of the command line stays.
