@@ -33,6 +33,24 @@ class Panel : public CImageGalleryHost {
   CScrollBar bar;
 };
 
+// The gallery in a panel 400 pixels wide and 800 high beside the panel's
+// scroll bar, destroyed with it.
+struct PanelGallery {
+  PanelGallery() {
+    parent.CreateEx(0, nullptr, "panel", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 800), nullptr, 0);
+    host.bar.Create(WS_CHILD | SBS_VERT, CRect(380, 0, 397, 800), &parent, 0);
+    gallery.CreateGallery(&parent, &host, nullptr);
+    gallery.MoveWindow(0, 0, 351, 800);
+  }
+  ~PanelGallery() {
+    gallery.DestroyWindow();
+    parent.DestroyWindow();
+  }
+  CWnd parent;
+  Panel host;
+  CImageGallery gallery;
+};
+
 CxImage Photo(int seed) {
   CxImage img;
   img.Create(4000, 3000, 24);
@@ -105,13 +123,8 @@ void BM_GalleryFolderOf500(benchmark::State& state) {
   static Cleanup cleanup;
   double firstScreen = 0, whole = 0;  // summed over the iterations
   for (auto _ : state) {
-    CWnd parent;
-    parent.CreateEx(0, nullptr, "panel", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 800), nullptr, 0);
-    Panel panel;
-    panel.bar.Create(WS_CHILD | SBS_VERT, CRect(380, 0, 397, 800), &parent, 0);
-    CImageGallery gallery;
-    gallery.CreateGallery(&parent, &panel, nullptr);
-    gallery.MoveWindow(0, 0, 351, 800);
+    PanelGallery panel;
+    CImageGallery& gallery = panel.gallery;
     const auto start = std::chrono::steady_clock::now();
     gallery.StartSearch(dir.string().c_str(), "*.jpg;*.png;*.bmp;*.gif;*.tif", FALSE);
     // The first screen: every tile in sight shows its thumbnail.
@@ -147,8 +160,6 @@ void BM_GalleryFolderOf500(benchmark::State& state) {
     int failed = 0;
     for (int i = 0; i < n; ++i) failed += gallery.Images().GetAt(i)->m_nState.load() < kEntryReady;
     if (failed) state.SkipWithError("some thumbnails were not made");
-    gallery.DestroyWindow();
-    parent.DestroyWindow();
   }
   // Averages over the iterations.
   state.counters["first_screen_ms"] = benchmark::Counter(firstScreen, benchmark::Counter::kAvgIterations);
@@ -191,13 +202,8 @@ void BM_GalleryScrollThrough3000(benchmark::State& state) {
   }
   double held = 0, grown = 0, perPicture = 0;
   for (auto _ : state) {
-    CWnd parent;
-    parent.CreateEx(0, nullptr, "panel", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 800), nullptr, 0);
-    Panel panel;
-    panel.bar.Create(WS_CHILD | SBS_VERT, CRect(380, 0, 397, 800), &parent, 0);
-    CImageGallery gallery;
-    gallery.CreateGallery(&parent, &panel, nullptr);
-    gallery.MoveWindow(0, 0, 351, 800);
+    PanelGallery panel;
+    CImageGallery& gallery = panel.gallery;
     gallery.StartSearch(dir.string().c_str(), "*.png;*.bmp;*.gif;*.tif", FALSE);
     auto settle = [&] {
       for (;;) {
@@ -224,8 +230,6 @@ void BM_GalleryScrollThrough3000(benchmark::State& state) {
     held += holding;
     grown += (ResidentKilobytes() - before) / 1024.0;
     perPicture += (ResidentKilobytes() - before) / static_cast<double>(n);
-    gallery.DestroyWindow();
-    parent.DestroyWindow();
   }
   state.counters["entries_holding_pictures"] = benchmark::Counter(held, benchmark::Counter::kAvgIterations);
   state.counters["grown_MB"] = benchmark::Counter(grown, benchmark::Counter::kAvgIterations);

@@ -1,11 +1,12 @@
 // The rich design of the render benchmarks: a background picture on the
-// front cover, a title, curved text on the disc and a 20-track table.
+// front cover, a title ("Text"), curved text on the disc ("Text(1)") and a
+// 20-track table.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
-#include "design/DesignHost.h"
+#include "data/ToolHost.h"
 #include "design/PictureCodec.h"
 #include "design/Tavrel6View.h"
 #include "platform/image/xImage.h"
@@ -17,17 +18,10 @@ void EnsureGuiApplication();
 
 namespace renderbench {
 
-class Host : public CDesignHost {
+// A design host that says nothing.
+class Host : public CToolHost {
  public:
-  CString DataFolder() override { return "/nonexistent/data"; }
-  CString ProgramFolder() override { return "/nonexistent/program"; }
-  CString SharedFolder() override { return CString(); }
-  CString DefaultDesignFolder() override { return "/nonexistent/labels"; }
-  int& LastJewelTemplate() override { return lastJewel; }
-  int& LastDvdTemplate() override { return lastDvd; }
-  int& DiscPosition() override { return discPosition; }
   int ShowMessage(const CString&, int, const CString&) override { return 1; }
-  int lastJewel = -1, lastDvd = -1, discPosition = 1;
 };
 
 class KitCodec : public CPictureCodec {
@@ -91,7 +85,10 @@ struct Design {
   CRichChild* Add(const char* kind, const char* part, const std::string& text, int l, int t, int w, int h, int size) {
     CRichChild* p = view.FindItem(part);
     auto* item = new CRichChild;
+    // Named as the program names a new item: the kind, then "(1)", "(2)" ...
+    // where the kind is taken.
     item->m_strName = kind;
+    if (view.FindItem(item->m_strName)) view.MakeUniqueItemName(item->m_strName);
     item->m_strKind = kind;
     item->m_strPart = part;
     item->m_strSheet = p->m_strSheet;

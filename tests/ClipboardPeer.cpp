@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "design/DesignHost.h"
+#include "data/ToolHost.h"
 #include "design/RichChild.h"
 #include "design/Tavrel6Doc.h"
 #include "design/Tavrel6View.h"
@@ -30,20 +30,13 @@
 
 namespace {
 
-class Host : public CDesignHost {
+// Its messages on the output, as lines of their own.
+class Host : public CToolHost {
  public:
-  CString DataFolder() override { return "/nonexistent"; }
-  CString ProgramFolder() override { return "/nonexistent"; }
-  CString SharedFolder() override { return CString(); }
-  CString DefaultDesignFolder() override { return "/nonexistent"; }
-  int& LastJewelTemplate() override { return lastJewel; }
-  int& LastDvdTemplate() override { return lastDvd; }
-  int& DiscPosition() override { return discPosition; }
   int ShowMessage(const CString& text, int, const CString&) override {
     std::printf("message=%s\n", text.ToUtf8().c_str());
     return 1;
   }
-  int lastJewel = -1, lastDvd = -1, discPosition = 1;
 };
 
 // An item's text for one line of output: cells without their separator,

@@ -354,6 +354,15 @@ struct RecolourFixture : edittest::CanvasFixture {
     view.SelectItem("Image(1)", FALSE);
     view.Redraw(nullptr, TRUE);
   }
+  // The real renderer behind the gate, which holds each request until it opens.
+  void RenderBehind(FakeRenderer& gate) {
+    SetRecolourRenderer(view, [&gate](const CHslRequest& r, CxImage& out, std::shared_ptr<const CxImage>& base) {
+      CxImage dummy;
+      std::shared_ptr<const CxImage> none;
+      gate.Get()(r, dummy, none);
+      return CHslRecolourWorker::Render(r, out, base);
+    });
+  }
   // Timer 1046 until it stops.
   void RunTimer() {
     const auto limit = std::chrono::steady_clock::now() + 10s;
@@ -382,13 +391,7 @@ struct RecolourFixture : edittest::CanvasFixture {
 TEST(SetImageHSL, QuickChangesStartOneWorkerAndTheLastValuesReachTheScreen) {
   RecolourFixture f;
   FakeRenderer gate;
-  // The real renderer behind a gate that holds the first request.
-  SetRecolourRenderer(f.view, [&](const CHslRequest& r, CxImage& out, std::shared_ptr<const CxImage>& base) {
-    CxImage dummy;
-    std::shared_ptr<const CxImage> none;
-    gate.Get()(r, dummy, none);
-    return CHslRecolourWorker::Render(r, out, base);
-  });
+  f.RenderBehind(gate);
   CViewRecolour& recolour = ViewRecolour(f.view);
   f.view.Editor().SetImageHSL(30, 0, 0, TRUE);
   EXPECT_TRUE(f.editing.TimerRunning(TIMER_RECOLOUR));
@@ -466,12 +469,7 @@ TEST(SetImageHSL, UnchangedValuesAndOtherItemsDoNothing) {
 TEST(SetImageHSL, APictureOfAnItemDeletedMeanwhileIsDropped) {
   RecolourFixture f;
   FakeRenderer gate;
-  SetRecolourRenderer(f.view, [&](const CHslRequest& r, CxImage& out, std::shared_ptr<const CxImage>& base) {
-    CxImage dummy;
-    std::shared_ptr<const CxImage> none;
-    gate.Get()(r, dummy, none);
-    return CHslRecolourWorker::Render(r, out, base);
-  });
+  f.RenderBehind(gate);
   f.view.Editor().SetImageHSL(90, 0, 0, FALSE);
   gate.WaitInside();
   for (INT_PTR i = 0; i < f.view.m_items.GetSize(); ++i)
