@@ -128,10 +128,9 @@ void CPrintChoices::Restore() {
       d->m_nOffsetX = r.offsetX;
       d->m_nOffsetY = r.offsetY;
     }
-    // The printable areas are measured again on the paper device mode put
-    // back, also when the printer stayed the same.
+    const BOOL changed = p->m_nCurPrintDriver != current;
     p->m_nCurPrintDriver = current;
-    if (!p->m_bNoPrinter && p->m_printDrivers.GetSize() > 0) p->SelectPrintDriver(TRUE);
+    if (changed && !p->m_bNoPrinter) p->SelectPrintDriver(TRUE);
   }
   if (CTavrel6View* v = View(); v && (v->m_nDiscTemplate != discTemplate || v->m_nCoverTemplate != coverTemplate)) {
     v->m_nDiscTemplate = discTemplate;

@@ -65,8 +65,6 @@ class CLabelPrintDlg : public CDialog {
 // (the current one, their device modes and offsets, records added).
 struct CPrintChoices {
   void Take();
-  // Puts it all back and measures the printable areas on the current
-  // record's paper device mode as put back.
   void Restore();
   struct Record {
     void* driver;

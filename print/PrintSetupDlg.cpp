@@ -79,8 +79,9 @@ void CPrintSetupDlg::OnProperties() {
 }
 
 void CPrintSetupDlg::OnCancel() {
-  // Also measures the printable areas on the paper device mode put back.
   if (m_pChoices) m_pChoices->Restore();
+  // The printable areas follow the paper device mode put back.
+  if (CPrinterRecords* p = Printers(); p && !p->m_bNoPrinter && Current()) p->SelectPrintDriver(TRUE);
   EndDialog(IDCANCEL);
 }
 

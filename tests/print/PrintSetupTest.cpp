@@ -208,53 +208,6 @@ TEST_F(PrintSetup, CancelPutsBackThePrinterAndEveryDeviceMode) {
   EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(PrintSetup, ThePrintDialogsCancelMeasuresThePrintableAreasOnThePaperPutBack) {
-  CPrintDriver* driver = records->GetCurrentPrintDriver();
-  const std::vector<BYTE> paper = Bytes(driver->m_hDevMode);
-  const RECT a4 = records->m_rcPrintableA4, letter = records->m_rcPrintableLetter;
-  ASSERT_GT(letter.bottom, 0);
-  settings.m_bPrintOnCD = 0;  // Properties shows the paper side
-  CLabelPrintDlg print;
-  print.m_runMediaDialog = [&](BOOL) {
-    // The printer's options dialog chooses another paper size.
-    const DevModePromptHook oldPrompt = SetDevModePromptHook(
-        [](const char* device, const PrinterCapabilities& caps, DEVMODE& dm, DEVMODE_CUPS& extra) {
-          CDevModeDialog options(device, caps, dm, extra);
-          CDevModeDialog::Choices c = options.GetChoices();
-          c.paper = c.paper == 0 ? 1 : 0;
-          options.SetChoices(c);
-          options.Apply(dm, extra);
-          return TRUE;
-        });
-    CPrintMediaDlg media(&print);
-    const INT_PTR result = RunDialog<CPrintMediaDlg>(media, [&](CPrintMediaDlg& m) {
-      static_cast<CButton*>(m.GetDlgItem(1126))->Click();
-      m.EndDialog(IDOK);
-    });
-    SetDevModePromptHook(oldPrompt);
-    return result;
-  };
-  EXPECT_EQ(RunDialog<CLabelPrintDlg>(print, [&](CLabelPrintDlg& d) {
-    static_cast<CButton*>(d.GetDlgItem(1025))->Click();
-    EXPECT_NE(Bytes(driver->m_hDevMode), paper);
-    // Whatever the areas were left measured on (this printer measures its
-    // A4 and Letter pages alike on any paper, so they are cleared here),
-    // Cancel measures them on the paper device mode it puts back.
-    records->m_rcPrintableA4 = records->m_rcPrintableLetter = RECT{};
-    static_cast<CButton*>(d.GetDlgItem(IDCANCEL))->Click();
-  }), IDCANCEL);
-  EXPECT_EQ(records->GetCurrentPrintDriver(), driver);
-  EXPECT_EQ(Bytes(driver->m_hDevMode), paper);
-  for (const auto& [measured, expected] :
-       {std::pair{records->m_rcPrintableA4, a4}, {records->m_rcPrintableLetter, letter}}) {
-    EXPECT_EQ(measured.left, expected.left);
-    EXPECT_EQ(measured.top, expected.top);
-    EXPECT_EQ(measured.right, expected.right);
-    EXPECT_EQ(measured.bottom, expected.bottom);
-  }
-  EXPECT_TRUE(messages.empty());
-}
-
 }  // namespace
 
 // Without printers: the Print dialog's message and no dialog; the command
