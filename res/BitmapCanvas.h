@@ -115,17 +115,12 @@ class Canvas {
   }
   // Ring between radii r0 and r1 (r0 = 0: a disc), 4 x 4 samples a pixel.
   void Ring(double cx, double cy, double r0, double r1, Rgb c) {
-    for (int y = static_cast<int>(cy - r1 - 1); y <= static_cast<int>(cy + r1 + 1); ++y)
-      for (int x = static_cast<int>(cx - r1 - 1); x <= static_cast<int>(cx + r1 + 1); ++x) {
-        int in = 0;
-        for (int sy = 0; sy < 4; ++sy)
-          for (int sx = 0; sx < 4; ++sx) {
-            const double dx = x + (sx + 0.5) / 4 - cx, dy = y + (sy + 0.5) / 4 - cy;
-            const double d = std::sqrt(dx * dx + dy * dy);
-            if (d <= r1 && d >= r0) ++in;
-          }
-        Blend(x, y, c, in / 16.0);
-      }
+    Sampled(static_cast<int>(cx - r1 - 1), static_cast<int>(cy - r1 - 1), static_cast<int>(cx + r1 + 1),
+            static_cast<int>(cy + r1 + 1), c, [&](double px, double py) {
+              const double dx = px - cx, dy = py - cy;
+              const double d = std::sqrt(dx * dx + dy * dy);
+              return d <= r1 && d >= r0;
+            });
   }
   // A hole: every pixel whose centre lies within r becomes the key colour
   // exactly (no blended fringe of it).
@@ -141,19 +136,13 @@ class Canvas {
     const double minx = std::min(x0, x1) - w, maxx = std::max(x0, x1) + w;
     const double miny = std::min(y0, y1) - w, maxy = std::max(y0, y1) + w;
     const double lx = x1 - x0, ly = y1 - y0, len2 = std::max(1e-9, lx * lx + ly * ly);
-    for (int y = static_cast<int>(miny); y <= static_cast<int>(maxy); ++y)
-      for (int x = static_cast<int>(minx); x <= static_cast<int>(maxx); ++x) {
-        int in = 0;
-        for (int sy = 0; sy < 4; ++sy)
-          for (int sx = 0; sx < 4; ++sx) {
-            const double px = x + (sx + 0.5) / 4, py = y + (sy + 0.5) / 4;
-            double t = ((px - x0) * lx + (py - y0) * ly) / len2;
-            t = std::clamp(t, 0.0, 1.0);
-            const double dx = px - (x0 + t * lx), dy = py - (y0 + t * ly);
-            if (dx * dx + dy * dy <= w * w / 4) ++in;
-          }
-        Blend(x, y, c, in / 16.0);
-      }
+    Sampled(static_cast<int>(minx), static_cast<int>(miny), static_cast<int>(maxx), static_cast<int>(maxy), c,
+            [&](double px, double py) {
+              double t = ((px - x0) * lx + (py - y0) * ly) / len2;
+              t = std::clamp(t, 0.0, 1.0);
+              const double dx = px - (x0 + t * lx), dy = py - (y0 + t * ly);
+              return dx * dx + dy * dy <= w * w / 4;
+            });
   }
   // A filled polygon (even-odd), 4 x 4 samples a pixel.
   void Polygon(const std::vector<std::pair<double, double>>& pts, Rgb c) {
@@ -164,24 +153,18 @@ class Canvas {
       miny = std::min(miny, p.second);
       maxy = std::max(maxy, p.second);
     }
-    for (int y = static_cast<int>(miny); y <= static_cast<int>(maxy); ++y)
-      for (int x = static_cast<int>(minx); x <= static_cast<int>(maxx); ++x) {
-        int in = 0;
-        for (int sy = 0; sy < 4; ++sy)
-          for (int sx = 0; sx < 4; ++sx) {
-            const double px = x + (sx + 0.5) / 4, py = y + (sy + 0.5) / 4;
-            bool inside = false;
-            for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-              const auto& a = pts[i];
-              const auto& b = pts[j];
-              if ((a.second > py) != (b.second > py) &&
-                  px < (b.first - a.first) * (py - a.second) / (b.second - a.second) + a.first)
-                inside = !inside;
-            }
-            if (inside) ++in;
-          }
-        Blend(x, y, c, in / 16.0);
-      }
+    Sampled(static_cast<int>(minx), static_cast<int>(miny), static_cast<int>(maxx), static_cast<int>(maxy), c,
+            [&](double px, double py) {
+              bool inside = false;
+              for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+                const auto& a = pts[i];
+                const auto& b = pts[j];
+                if ((a.second > py) != (b.second > py) &&
+                    px < (b.first - a.first) * (py - a.second) / (b.second - a.second) + a.first)
+                  inside = !inside;
+              }
+              return inside;
+            });
   }
   // Every pixel through f, magenta kept.
   template <class F>
@@ -195,6 +178,20 @@ class Canvas {
   }
 
  private:
+  // Blends c into each pixel from (x0, y0) to (x1, y1), both ends in, by the
+  // share of its 4 x 4 samples (px, py) that inside holds.
+  template <class Inside>
+  void Sampled(int x0, int y0, int x1, int y1, Rgb c, Inside inside) {
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        int in = 0;
+        for (int sy = 0; sy < 4; ++sy)
+          for (int sx = 0; sx < 4; ++sx)
+            if (inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4)) ++in;
+        Blend(x, y, c, in / 16.0);
+      }
+  }
+
   int m_w, m_h;
   std::vector<Rgb> m_px;
   int m_ox = 0, m_oy = 0, m_cw = 1 << 20, m_ch = 1 << 20;
