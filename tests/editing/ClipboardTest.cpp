@@ -111,17 +111,7 @@ TEST(Clipboard, ACoverCopiesNothingAndAPictureComesBackInItsProportions) {
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
 
-  CRichChild* p = f.view.FindItem("Front Cover");
-  auto* image = new CRichChild;
-  image->m_strName = "Image(1)";
-  image->m_strKind = "Image";
-  image->m_strPart = "Front Cover";
-  image->m_strSheet = p->m_strSheet;
-  image->m_nLeft = p->m_nLeft + 100;
-  image->m_nTop = p->m_nTop + 100;
-  image->m_nWidth = image->m_nHeight = 500;
-  image->m_pImage = rendertest::SolidPicture(200, 100, RGB(200, 10, 10));
-  f.view.m_items.Add(image);
+  CRichChild* image = AddImage(f.view, 100, 100, 500, 500, rendertest::SolidPicture(200, 100, RGB(200, 10, 10)));
   f.view.SelectItem("Image(1)", FALSE);
   f.view.OnEditCopyObject();
   ASSERT_TRUE(IsClipboardFormatAvailable(CF_DIB));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "design/RichChild.h"
 #include "design/Tavrel6Doc.h"
 #include "design/Tavrel6View.h"
 #include "editing/EditingHost.h"
@@ -72,6 +73,24 @@ inline MSG Msg(UINT message, UINT key) {
   m.message = message;
   m.wParam = key;
   return m;
+}
+
+// A picture item "Image(1)" on the front cover, (l, t) from the part's
+// corner, w x h, holding picture (nullptr: none yet).
+inline CRichChild* AddImage(CTavrel6View& view, int l, int t, int w, int h, CxImage* picture) {
+  CRichChild* part = view.FindItem("Front Cover");
+  auto* image = new CRichChild;
+  image->m_strName = "Image(1)";
+  image->m_strKind = "Image";
+  image->m_strPart = "Front Cover";
+  image->m_strSheet = part->m_strSheet;
+  image->m_nLeft = part->m_nLeft + l;
+  image->m_nTop = part->m_nTop + t;
+  image->m_nWidth = w;
+  image->m_nHeight = h;
+  image->m_pImage = picture;
+  view.m_items.Add(image);
+  return image;
 }
 
 }  // namespace edittest

@@ -85,16 +85,7 @@ TEST(Invert, TheTrackCellFrameComesAndGoesWithTheCaret) {
 
 TEST(Invert, HandlesDrawnTwiceLeaveTheCanvas) {
   CanvasFixture f(true);
-  CRichChild* p = f.view.FindItem("Front Cover");
-  auto* image = new CRichChild;
-  image->m_strName = "Image(1)";
-  image->m_strKind = "Image";
-  image->m_strPart = "Front Cover";
-  image->m_strSheet = p->m_strSheet;
-  image->m_nLeft = p->m_nLeft + 400;
-  image->m_nTop = p->m_nTop + 400;
-  image->m_nWidth = image->m_nHeight = 1000;
-  f.view.m_items.Add(image);
+  CRichChild* image = AddImage(f.view, 400, 400, 1000, 1000, nullptr);
   f.view.SelectItem("Image(1)", FALSE);
   f.view.m_bAntsRunning = 1;
   CDC* dc = f.view.PageDC("Front Cover");

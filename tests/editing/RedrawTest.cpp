@@ -29,17 +29,7 @@ struct RedrawFixture : CanvasFixture {
     shell.m_nGridX = shell.m_nGridY = 250;
     text = Add("Text", "Front Cover", "abc\rdefgh\rij\b", 500, 500, 2500, 1200, 300);
     tracks = Add("Track", "Back Cover", layouttest::Tracks(4), 600, 300, 3000, 2500, 200);
-    CRichChild* front = view.FindItem("Front Cover");
-    image = new CRichChild;
-    image->m_strName = "Image(1)";
-    image->m_strKind = "Image";
-    image->m_strPart = "Front Cover";
-    image->m_strSheet = front->m_strSheet;
-    image->m_nLeft = front->m_nLeft + 1500;
-    image->m_nTop = front->m_nTop + 2500;
-    image->m_nWidth = image->m_nHeight = 900;
-    image->m_pImage = rendertest::SolidPicture(40, 40, RGB(200, 40, 90));
-    view.m_items.Add(image);
+    image = AddImage(view, 1500, 2500, 900, 900, rendertest::SolidPicture(40, 40, RGB(200, 40, 90)));
   }
   QImage Page(const char* part) {
     return rendertest::Pixels(view.PageDC(part)->GetCurrentBitmap()->GetSafeHandle()).image.copy();

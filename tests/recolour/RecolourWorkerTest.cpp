@@ -339,18 +339,7 @@ namespace {
 
 struct RecolourFixture : edittest::CanvasFixture {
   explicit RecolourFixture(unsigned pw = 400, unsigned ph = 300) : CanvasFixture(true) {
-    CRichChild* part = view.FindItem("Front Cover");
-    item = new CRichChild;
-    item->m_strName = "Image(1)";
-    item->m_strKind = "Image";
-    item->m_strPart = "Front Cover";
-    item->m_strSheet = part->m_strSheet;
-    item->m_nLeft = part->m_nLeft + 500;
-    item->m_nTop = part->m_nTop + 500;
-    item->m_nWidth = 2000;
-    item->m_nHeight = 1500;
-    item->m_pImage = new CxImage(Gradient(pw, ph));
-    view.m_items.Add(item);
+    item = edittest::AddImage(view, 500, 500, 2000, 1500, new CxImage(Gradient(pw, ph)));
     view.SelectItem("Image(1)", FALSE);
     view.Redraw(nullptr, TRUE);
   }
