@@ -15,25 +15,21 @@ bool CanCenter(CRichChild* item) {
   return item && item->m_strKind != "Cover" && item->m_strKind != "Page" && item->m_strKind != "Boundary";
 }
 
+// The selected item centred across (or down) its part as one undo step.
+void CenterSelected(CTavrel6View& view, int error, BOOL horizontally) {
+  RunGuarded(error, [&] {
+    if (!CanCenter(view.GetSelectedItem())) return;
+    view.BeginUndoStep();
+    view.CenterItem(horizontally);
+    view.EndUndoStep();
+  });
+}
+
 }  // namespace
 
-void CTavrel6View::OnLayoutCenterHorizontally() {
-  RunGuarded(113, [&] {
-    if (!CanCenter(GetSelectedItem())) return;
-    BeginUndoStep();
-    CenterItem(TRUE);
-    EndUndoStep();
-  });
-}
+void CTavrel6View::OnLayoutCenterHorizontally() { CenterSelected(*this, 113, TRUE); }
 
-void CTavrel6View::OnLayoutCenterVertically() {
-  RunGuarded(114, [&] {
-    if (!CanCenter(GetSelectedItem())) return;
-    BeginUndoStep();
-    CenterItem(FALSE);
-    EndUndoStep();
-  });
-}
+void CTavrel6View::OnLayoutCenterVertically() { CenterSelected(*this, 114, FALSE); }
 
 void CTavrel6View::OnLayoutSnapToGrid() {
   RunGuarded(122, [&] {
