@@ -180,6 +180,20 @@ BOOL ChooseListedPrinter(CWnd& dlg) {
   return FALSE;
 }
 
+void FillPrinterList(CWnd& dlg) {
+  auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(1139));
+  CPrinterRecords* p = Printers();
+  if (!p || !combo) return;
+  const CString currentName = Current() ? Current()->GetDeviceName() : CString();
+  int select = 0;
+  for (int i = 0; i < p->m_printers.GetCount(); ++i) {
+    const CString name = p->m_printers.GetPrinterName(i);
+    const int at = combo->AddString(name);
+    if (name == currentName) select = at;
+  }
+  if (combo->GetCount() > 0) combo->SetCurSel(select);
+}
+
 CLabelPrintDlg::CLabelPrintDlg(CWnd* parent) : CDialog(IDD_LABEL_PRINT, parent) {
   MapControl(CBN_SELCHANGE, 1139, [this] { OnSelchangePrinter(); });
   MapControl(BN_CLICKED, 1025, [this] { RunGuarded(1010, [&] { OnProperties(); }); });
@@ -295,17 +309,7 @@ BOOL CLabelPrintDlg::OnInitDialog() {
     }
     if (Calibrating()) SetCalibrationMode();
     RunGuarded(1120, [&] {
-      auto* combo = static_cast<CComboBox*>(GetDlgItem(1139));
-      CPrinterRecords* p = Printers();
-      if (!p || !combo) return;
-      const CString currentName = Current() ? Current()->GetDeviceName() : CString();
-      int select = 0;
-      for (int i = 0; i < p->m_printers.GetCount(); ++i) {
-        const CString name = p->m_printers.GetPrinterName(i);
-        const int at = combo->AddString(name);
-        if (name == currentName) select = at;
-      }
-      if (combo->GetCount() > 0) combo->SetCurSel(select);
+      FillPrinterList(*this);
       OnSelchangePrinter();
     });
     if (!Calibrating()) {

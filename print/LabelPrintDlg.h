@@ -92,3 +92,7 @@ BOOL MakePrinterCurrent(const CString& name);
 // above. One that cannot be used leaves the list on the current printer and
 // says so. FALSE when nothing is chosen or that printer cannot be used.
 BOOL ChooseListedPrinter(CWnd& dlg);
+
+// Fills a dialog's printer list (1139) with the installed printers, the
+// current one selected.
+void FillPrinterList(CWnd& dlg);

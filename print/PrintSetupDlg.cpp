@@ -46,17 +46,7 @@ BOOL CPrintSetupDlg::OnInitDialog() {
       }
     });
     RunGuarded(1120, [&] {
-      auto* combo = static_cast<CComboBox*>(GetDlgItem(1139));
-      CPrinterRecords* p = Printers();
-      if (!p || !combo) return;
-      const CString currentName = Current() ? Current()->GetDeviceName() : CString();
-      int select = 0;
-      for (int i = 0; i < p->m_printers.GetCount(); ++i) {
-        const CString name = p->m_printers.GetPrinterName(i);
-        const int at = combo->AddString(name);
-        if (name == currentName) select = at;
-      }
-      if (combo->GetCount() > 0) combo->SetCurSel(select);
+      FillPrinterList(*this);
       OnSelchangePrinter();
     });
     GetDlgItem(1139)->SetFocus();
