@@ -16,6 +16,7 @@
 #include "res/Resources.h"
 #include "shell/MainFrame.h"
 #include "shell/Tavrel6App.h"
+#include "tests/ProgramSession.h"
 #include "tests/editing/EditingTestSupport.h"
 
 namespace {
@@ -103,17 +104,7 @@ TEST(TextEditorBar, OnlyADiscNameGivesADiscSuffix) {
 class BarsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    AfxEnsureGuiApp();
-    RegisterProgramResources();
-    theApp.LoadImageLists();
-    theApp.CreateUIFonts();
-    ASSERT_TRUE(m_dir.isValid());
-    qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit());
-    theApp.SetRegistryKey("VinacleControlsTest");
-    m_oldHook = SetMessageBoxHook([this](const CString& text, const CString&, UINT) {
-      m_messages.push_back(text.GetString());
-      return IDOK;
-    });
+    ASSERT_TRUE(m_session.IsValid());
     m_design = std::make_unique<edittest::DesignFixture>();
     // A second linked Artist on the front cover.
     CRichChild* artist = Item("Artist(1)");
@@ -132,8 +123,6 @@ class BarsTest : public ::testing::Test {
     if (m_frame) m_frame->DestroyWindow();
     m_frame.release();  // the frame deletes itself when its window goes
     m_design.reset();
-    SetMessageBoxHook(m_oldHook);
-    qunsetenv("XDG_CONFIG_HOME");
   }
   CTavrel6View& View() { return m_design->view; }
   CRichChild* Item(const char* name) { return View().FindItem(name); }
@@ -144,9 +133,7 @@ class BarsTest : public ::testing::Test {
     return bmp ? gdi::BitmapPicture(static_cast<HBITMAP>(bmp->GetSafeHandle())) : QImage();
   }
 
-  QTemporaryDir m_dir;
-  MessageBoxHook m_oldHook;
-  std::vector<std::string> m_messages;
+  programtest::ProgramSession m_session{"VinacleControlsTest", false};
   std::unique_ptr<edittest::DesignFixture> m_design;
   std::unique_ptr<CMainFrame> m_frame;
 };

@@ -23,6 +23,7 @@
 #include "shell/ImageGalleryWorkers.h"
 #include "shell/MainFrame.h"
 #include "shell/Tavrel6App.h"
+#include "tests/ProgramSession.h"
 
 namespace gallerytest {
 
@@ -125,18 +126,7 @@ inline void Pump(int times) {
 class ProgramFrame : public ::testing::Test {
  protected:
   void SetUp() override {
-    AfxEnsureGuiApp();
-    RegisterProgramResources();
-    theApp.LoadImageLists();
-    theApp.CreateUIFonts();
-    ASSERT_TRUE(m_config.isValid());
-    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-    theApp.SetRegistryKey("VinacleGalleryTest");
-    theApp.m_bNoSettings = 1;
-    m_oldHook = SetMessageBoxHook([this](const CString& text, const CString&, UINT) {
-      m_messages.push_back(text.GetString());
-      return IDOK;
-    });
+    ASSERT_TRUE(m_session.IsValid());
     ASSERT_TRUE(m_frame.LoadFrame(IDR_MAIN_MENU));
     theApp.m_pMainWnd = &m_frame;
     m_frame.MoveWindow(0, 0, 1000, 700);
@@ -145,14 +135,10 @@ class ProgramFrame : public ::testing::Test {
   void TearDown() override {
     theApp.m_pMainWnd = nullptr;
     m_frame.DestroyWindow();
-    SetMessageBoxHook(m_oldHook);
-    qunsetenv("XDG_CONFIG_HOME");
   }
   CImageBar& Bar() { return m_frame.m_wndImageBar; }
 
-  QTemporaryDir m_config;
-  MessageBoxHook m_oldHook;
-  std::vector<std::string> m_messages;
+  programtest::ProgramSession m_session{"VinacleGalleryTest", true};
   CMainFrame m_frame;
 };
 

@@ -83,7 +83,7 @@ TEST_F(ImageBarTest, APostedRequestFillsThePanelWithThumbnails) {
   Bar().ScreenToClient(&r);
   EXPECT_EQ(r, CRect(CImageBar::kSizingEdge + 1, CImageBar::kCaptionHeight + 6, CImageBar::kSizingEdge + 111,
                      CImageBar::kCaptionHeight + 30));
-  EXPECT_TRUE(m_messages.empty());
+  EXPECT_TRUE(m_session.messages.empty());
   Shot(&Bar(), "images-panel.png");
   Showcase();
   // Scrolling by the wheel moves the gallery by 55 pixels.
@@ -146,7 +146,7 @@ TEST_F(ImageBarTest, TheSearchDialogSearchesEachClickedFolderWithItsOptions) {
   dlg->OnClose();
   EXPECT_FALSE(Bar().IsSearchDialogOpen());
   EXPECT_GE(m_settings.m_ptImageSearchDlg.x, 0);
-  EXPECT_TRUE(m_messages.empty());
+  EXPECT_TRUE(m_session.messages.empty());
 }
 
 TEST_F(ImageBarTest, StopSearchEndsTheRunningSearchAndKeepsTheDialog) {

@@ -26,6 +26,7 @@
 #include "shell/BackgroundDockBar.h"
 #include "shell/MainFrame.h"
 #include "shell/MenuDraw.h"
+#include "tests/ProgramSession.h"
 #include "shell/Tavrel6App.h"
 
 namespace {
@@ -36,18 +37,7 @@ class ViewWindow : public CWnd {};
 class FrameFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    AfxEnsureGuiApp();
-    RegisterProgramResources();
-    theApp.LoadImageLists();
-    theApp.CreateUIFonts();
-    ASSERT_TRUE(m_dir.isValid());
-    qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit());
-    theApp.SetRegistryKey("VinaclePanelTest");
-    theApp.m_bNoSettings = 1;
-    m_oldHook = SetMessageBoxHook([this](const CString& text, const CString&, UINT) {
-      m_messages.push_back(text.GetString());
-      return IDOK;
-    });
+    ASSERT_TRUE(m_session.IsValid());
     ASSERT_TRUE(frame.LoadFrame(IDR_MAIN_MENU));
     ASSERT_TRUE(viewWnd.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &frame, AFX_IDW_PANE_FIRST));
     frame.SetViewWindow(&viewWnd);
@@ -61,13 +51,9 @@ class FrameFixture : public ::testing::Test {
   void TearDown() override {
     frame.SetDesignView(nullptr);
     frame.DestroyWindow();
-    SetMessageBoxHook(m_oldHook);
-    qunsetenv("XDG_CONFIG_HOME");
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(m_session.messages.empty());
   }
-  QTemporaryDir m_dir;
-  MessageBoxHook m_oldHook;
-  std::vector<std::string> m_messages;
+  programtest::ProgramSession m_session{"VinaclePanelTest", true};
   CMainFrame frame;
   ViewWindow viewWnd;
   CTavrel6View view{nullptr};
