@@ -11,6 +11,7 @@
 #include <jpeglib.h>
 
 #include "platform/image/xImage.h"
+#include "synthetic_photo.h"
 
 #if __has_include(<QImage>)
 #include <QImage>
@@ -22,16 +23,7 @@ namespace {
 const std::vector<BYTE>& PhotoJpeg() {
   static const std::vector<BYTE> bytes = [] {
     CxImage img;
-    img.Create(4000, 3000, 24);
-    for (DWORD y = 0; y < 3000; ++y) {
-      BYTE* p = img.GetBits(y);
-      for (DWORD x = 0; x < 4000; ++x, p += 3) {
-        // Smooth areas with some detail, like a photograph.
-        p[0] = static_cast<BYTE>((x * 255) / 4000);
-        p[1] = static_cast<BYTE>((y * 255) / 3000);
-        p[2] = static_cast<BYTE>(((x ^ y) & 0x3F) + 96);
-      }
-    }
+    FillSyntheticPhoto(img);
     std::vector<BYTE> out;
     img.Encode(out, CXIMAGE_FORMAT_JPG);
     return out;

@@ -13,6 +13,7 @@
 #include "editing/EditingHost.h"
 #include "platform/files/File.h"
 #include "render_rich.h"
+#include "synthetic_photo.h"
 
 namespace {
 
@@ -23,16 +24,7 @@ struct Photo {
     folder = mkdtemp(tmpl);
     path = folder + "/photo.jpg";
     CxImage img;
-    img.Create(4000, 3000, 24);
-    for (DWORD y = 0; y < 3000; ++y) {
-      BYTE* p = img.GetBits(y);
-      for (DWORD x = 0; x < 4000; ++x, p += 3) {
-        // Smooth areas with some detail, like a photograph.
-        p[0] = static_cast<BYTE>((x * 255) / 4000);
-        p[1] = static_cast<BYTE>((y * 255) / 3000);
-        p[2] = static_cast<BYTE>(((x ^ y) & 0x3F) + 96);
-      }
-    }
+    FillSyntheticPhoto(img);
     img.SetJpegQuality(90);
     ok = img.Save(path.c_str(), CXIMAGE_FORMAT_JPG);
   }

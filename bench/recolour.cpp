@@ -17,6 +17,7 @@
 #include "editing/ObjectEditor.h"
 #include "editing/ViewImage.h"
 #include "render_rich.h"
+#include "synthetic_photo.h"
 
 namespace {
 
@@ -35,15 +36,7 @@ struct RecolourBench {
     item = d.Add("Image", "Front Cover", "", 500, 400, 4000, 3000, 0);
     item->m_strName = "Image(1)";
     auto* photo = new CxImage;
-    photo->Create(4000, 3000, 24);
-    for (DWORD y = 0; y < 3000; ++y) {
-      BYTE* p = photo->GetBits(y);
-      for (DWORD x = 0; x < 4000; ++x, p += 3) {
-        p[0] = static_cast<BYTE>((x * 255) / 4000);
-        p[1] = static_cast<BYTE>((y * 255) / 3000);
-        p[2] = static_cast<BYTE>(((x ^ y) & 0x3F) + 96);
-      }
-    }
+    FillSyntheticPhoto(*photo);
     item->m_pImage = photo;
     d.view.SelectItem("Image(1)", FALSE);
     d.view.Redraw(nullptr, TRUE);
