@@ -44,11 +44,17 @@ case "${1:-}" in
   test)
     want_packages scripts/packages.txt scripts/test-packages.txt
     mkdir -p build
-    build Release build/release
+    status=0
+    # A compiler warning fails the test command (never run): what this build compiles must compile clean.
+    build Release build/release 2>&1 | tee build/release.log
+    if grep -q 'warning:' build/release.log; then
+      echo "The Release build has compiler warnings:" >&2
+      grep 'warning:' build/release.log >&2
+      status=1
+    fi
     build Asan build/asan
     # The workers of the disc lookup, the image gallery and recolouring, under ThreadSanitizer.
     build Tsan build/tsan test_disc test_gallery test_recolour
-    status=0
     scripts/fuzz.sh || status=1
     scripts/with-test-services.sh ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1
     scripts/test-window.sh build/release || status=1

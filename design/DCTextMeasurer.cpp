@@ -20,7 +20,10 @@ LOGFONT CDCTextMeasurer::MilFont(const LOGFONT& run) {
 void CDCTextMeasurer::SelectFont(const LOGFONT& run) {
   const LOGFONT lf = MilFont(run);
   std::string key(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
-  key += "|" + std::to_string(lf.lfHeight) + "|" + std::to_string(lf.lfWeight) + "|" + std::to_string(lf.lfItalic);
+  for (const LONG part : {lf.lfHeight, lf.lfWeight, static_cast<LONG>(lf.lfItalic)}) {
+    key += '|';
+    key += std::to_string(part);
+  }
   auto it = m_cache.find(key);
   if (it == m_cache.end()) {
     Metrics m;

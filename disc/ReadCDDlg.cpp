@@ -585,7 +585,7 @@ BOOL CReadCDDlg::DestroyWindow() {
     if (m_listTracks.GetSafeHwnd()) m_listTracks.DestroyWindow();
     CRect r;
     GetWindowRect(&r);
-    m_host.Settings().m_ptReadCDDlg = POINT{std::max(0L, static_cast<long>(r.left)), std::max(0L, static_cast<long>(r.top))};
+    m_host.Settings().m_ptReadCDDlg = POINT{std::max<LONG>(0, r.left), std::max<LONG>(0, r.top)};
     m_matches.RemoveAll();
   });
   result = CDialog::DestroyWindow();

@@ -197,6 +197,12 @@ CString& CString::MakeReverse() {
   return *this;
 }
 
+// Out of line: inlined, GCC 12 reports a false overlap (-Wrestrict) in every caller.
+CString& CString::operator=(const char* s) {
+  m_s = s ? s : "";
+  return *this;
+}
+
 CString& CString::Trim() { return TrimRight().TrimLeft(); }
 CString& CString::Trim(char ch) { return TrimRight(ch).TrimLeft(ch); }
 CString& CString::Trim(const char* set) { return TrimRight(set).TrimLeft(set); }

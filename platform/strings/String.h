@@ -87,7 +87,7 @@ class CString {
   // becomes -1 when nothing is left.
   CString Tokenize(const char* delims, int& pos) const;
 
-  CString& operator=(const char* s) { m_s = s ? s : ""; return *this; }
+  CString& operator=(const char* s);
   CString& operator=(char ch) { m_s.assign(1, ch); return *this; }
   CString& operator+=(const CString& s) { m_s += s.m_s; return *this; }
   CString& operator+=(const char* s) { if (s) m_s += s; return *this; }

@@ -170,7 +170,7 @@ TEST(ValueSlider, TheNumberBoxShowsSignsAndBlanksATypedZeroOnce) {
   for (const auto& c : cases) {
     BYTE blank = c.blank;
     EXPECT_EQ(CValueSlider::ValueText(c.pos, c.typed, blank, c.current), c.text) << c.pos << " " << c.current;
-    if (c.typed) EXPECT_EQ(blank, 1);
+    if (c.typed) { EXPECT_EQ(blank, 1); }
   }
 }
 

@@ -39,7 +39,7 @@ TEST(ColorToolBar, APointGivesItsCellAndTheLastGridLinesBelongToTheLastCells) {
   for (const auto& c : cases) {
     CRect cell;
     EXPECT_EQ(CColorToolBar::CellAt(c.point, cell), c.inside) << c.point.x << "," << c.point.y;
-    if (c.inside) EXPECT_EQ(cell, c.cell) << c.point.x << "," << c.point.y;
+    if (c.inside) { EXPECT_EQ(cell, c.cell) << c.point.x << "," << c.point.y; }
   }
   EXPECT_EQ(CColorToolBar::CellColor(CRect(5, 3, 14, 12)), RGB(0, 0, 0));
   EXPECT_EQ(CColorToolBar::CellColor(CRect(734, 12, 743, 21)), RGB(255, 255, 255));
@@ -163,8 +163,8 @@ TEST_F(BarsTest, ThePropertiesBarShowsTheControlsOfEachKindOfItem) {
     EXPECT_EQ(static_cast<bool>(bar.IsShown(bar.m_btnTemplate)), c.templateButton) << c.item;
     EXPECT_EQ(static_cast<bool>(bar.IsShown(bar.m_btnLink)), c.link) << c.item;
     EXPECT_EQ(static_cast<bool>(bar.IsShown(bar.m_btnTrackLayout)), c.trackLayout) << c.item;
-    if (c.wrapItems >= 0) EXPECT_EQ(bar.m_btnWrap.GetItemCount(), c.wrapItems) << c.item;
-    if (c.layoutItems >= 0) EXPECT_EQ(bar.m_btnTrackLayout.GetItemCount(), c.layoutItems) << c.item;
+    if (c.wrapItems >= 0) { EXPECT_EQ(bar.m_btnWrap.GetItemCount(), c.wrapItems) << c.item; }
+    if (c.layoutItems >= 0) { EXPECT_EQ(bar.m_btnTrackLayout.GetItemCount(), c.layoutItems) << c.item; }
     EXPECT_EQ(bar.GetItemID(bar.GetCount() - 1), ID_PLACEHOLDER_BUTTON) << c.item;
   }
   // The text item's own options are selected on its drop-downs.
@@ -206,9 +206,11 @@ TEST_F(BarsTest, AFacePickedOnThePropertiesBarChangesTheTextAndItsRenderingAsOne
   ASSERT_GE(at, 0);
   names.SetCurSel(at);
   names.OnSelChange();
-  for (INT_PTR i = 0; i < text->m_arFonts.GetSize(); ++i)
-    if (const LOGFONT* lf = CObjectEditor::GetFontAt(text, static_cast<int>(i)))
+  for (INT_PTR i = 0; i < text->m_arFonts.GetSize(); ++i) {
+    if (const LOGFONT* lf = CObjectEditor::GetFontAt(text, static_cast<int>(i))) {
       EXPECT_STREQ(lf->lfFaceName, "Liberation Serif") << i;
+    }
+  }
   EXPECT_EQ(Steps(), steps + 1);
   EXPECT_EQ(View().m_pUndoStep, nullptr);  // the step is closed
   EXPECT_NE(Front(), before);

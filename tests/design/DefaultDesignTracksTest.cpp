@@ -82,7 +82,7 @@ TEST(DefaultDesigns, DiscTrackListsLandBelowTheHoleLineByLine) {
         const CRect b(*static_cast<RECT*>(item->m_arCharRects[last - 1]));
         EXPECT_GE(a.top, top) << r;
         EXPECT_LE(a.bottom, bottom) << r;
-        if (lineBottom >= 0) EXPECT_EQ(a.top, lineBottom) << r;
+        if (lineBottom >= 0) { EXPECT_EQ(a.top, lineBottom) << r; }
         lineTop = a.top;
         lineBottom = a.bottom;
         EXPECT_EQ(b.top, lineTop) << r;

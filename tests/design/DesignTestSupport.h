@@ -113,8 +113,7 @@ class FakeCodec : public CPictureCodec {
     out.clear();
     if (code != p->code) {
       // Re-encoded: a PNG signature and the source bytes.
-      const char sig[] = "\x89PNG";
-      out.assign(sig, sig + 4);
+      out = {0x89, 'P', 'N', 'G'};
     }
     out.insert(out.end(), p->bytes.begin(), p->bytes.end());
     ++encodes;

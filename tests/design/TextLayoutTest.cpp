@@ -86,8 +86,8 @@ TEST(TextLayout, MixedFontsAreMeasuredInTheirOwnRun) {
 TEST(TextLayout, UnderlineWordsTakeTheLineDescent) {
   LayoutFixture f;
   CRichChild* item = f.Add("Text", "Front Cover", "ab\b", 0, 0, 1000, 500);
-  item->m_arUnderline[0] = 1;
-  item->m_arUnderline.SetSize(1);  // words missing for the rest
+  item->m_arUnderline.RemoveAll();
+  item->m_arUnderline.Add(1);  // words missing for the rest
   f.Layout(item);
   ASSERT_EQ(item->m_arUnderline.GetSize(), 3);
   EXPECT_EQ(item->m_arUnderline[0], 20);

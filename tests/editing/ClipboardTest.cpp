@@ -241,8 +241,8 @@ TEST(Insert, TextsComeInLinkedWithTheirDefaultsAsOneStep) {
     ASSERT_NE(item->m_arFonts[0], nullptr);
     EXPECT_EQ(static_cast<LOGFONT*>(item->m_arFonts[0])->lfHeight, 400);
     EXPECT_EQ(item->m_arFonts.GetSize(), item->m_arChars.GetSize());
-    if (c.link) EXPECT_EQ(item->GetText(), f.view.GetFieldText(item->m_strName)) << c.kind;
-    if (std::string(c.itemKind) == "Track") EXPECT_EQ(item->m_strTextLayout, "Table Format");
+    if (c.link) { EXPECT_EQ(item->GetText(), f.view.GetFieldText(item->m_strName)) << c.kind; }
+    if (std::string(c.itemKind) == "Track") { EXPECT_EQ(item->m_strTextLayout, "Table Format"); }
     EXPECT_EQ(f.view.m_undoSteps.GetSize(), 1);
     f.view.OnEditUndo();
     EXPECT_EQ(f.view.FindItem(c.name), nullptr) << c.kind;

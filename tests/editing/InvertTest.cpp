@@ -85,7 +85,7 @@ TEST(Invert, TheTrackCellFrameComesAndGoesWithTheCaret) {
 
 TEST(Invert, HandlesDrawnTwiceLeaveTheCanvas) {
   CanvasFixture f(true);
-  CRichChild* image = AddImage(f.view, 400, 400, 1000, 1000, nullptr);
+  AddImage(f.view, 400, 400, 1000, 1000, nullptr);
   f.view.SelectItem("Image(1)", FALSE);
   f.view.m_bAntsRunning = 1;
   CDC* dc = f.view.PageDC("Front Cover");

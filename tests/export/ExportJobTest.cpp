@@ -59,7 +59,7 @@ uint32_t TiffTag(const std::string& s, unsigned tag) {
   const unsigned n = static_cast<uint8_t>(s[ifd]) | static_cast<uint8_t>(s[ifd + 1]) << 8;
   for (unsigned i = 0; i < n && ifd + 2 + 12 * (i + 1) <= s.size(); ++i) {
     const size_t e = ifd + 2 + 12 * i;
-    if ((static_cast<uint8_t>(s[e]) | static_cast<uint8_t>(s[e + 1]) << 8) == tag)
+    if (static_cast<unsigned>(static_cast<uint8_t>(s[e]) | static_cast<uint8_t>(s[e + 1]) << 8) == tag)
       return static_cast<uint8_t>(s[e + 8]) | static_cast<uint8_t>(s[e + 9]) << 8;
   }
   return 0;

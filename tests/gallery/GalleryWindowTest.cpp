@@ -187,7 +187,7 @@ TEST_F(GalleryWindow, AnEmptyFolderShowsOnlyTheSpecialEntry) {
 TEST_F(GalleryWindow, ARequestDuringASearchRunsOnlyTheLastOneAfterTheWorkersEnd) {
   TempFolder big, a, b;
   for (int f = 0; f < 40; ++f) {
-    const fs::path sub = big.Path() / ("f" + std::to_string(f));
+    const fs::path sub = big.Path() / (std::string("f") + std::to_string(f));
     fs::create_directory(sub);
     MakePictures(sub, 50);
   }
@@ -204,7 +204,7 @@ TEST_F(GalleryWindow, ARequestDuringASearchRunsOnlyTheLastOneAfterTheWorkersEnd)
 
 TEST_F(GalleryWindow, DestroyingTheGalleryWhileItSearchesEndsTheWorkers) {
   for (int f = 0; f < 20; ++f) {
-    const fs::path sub = m_dir.Path() / ("f" + std::to_string(f));
+    const fs::path sub = m_dir.Path() / (std::string("f") + std::to_string(f));
     fs::create_directory(sub);
     MakePictures(sub, 50);
   }

@@ -241,7 +241,7 @@ TEST(GalleryStop, AStopEndsTheSearchAndTheSpecialEntryStillCloses) {
 TEST(GalleryStop, TheThumbnailWorkerStopsAfterThePictureInHand) {
   TempFolder dir;
   ASSERT_TRUE(SaveHalves(dir.Path() / "big.jpg", 3000, 2000, RGB(10, 200, 10), RGB(10, 10, 200), CXIMAGE_FORMAT_JPG));
-  for (int i = 0; i < 60; ++i) fs::create_hard_link(dir.Path() / "big.jpg", dir.Path() / ("p" + std::to_string(100 + i) + ".jpg"));
+  for (int i = 0; i < 60; ++i) fs::create_hard_link(dir.Path() / "big.jpg", dir.Path() / (std::string("p") + std::to_string(100 + i) + ".jpg"));
   CGalleryWorkers w;
   Search(w, dir.Str(), "p*.jpg", FALSE);
   ASSERT_EQ(w.m_images.GetCount(), 61);

@@ -153,7 +153,7 @@ TEST_F(ImageBarTest, StopSearchEndsTheRunningSearchAndKeepsTheDialog) {
   for (int f = 0; f < 30; ++f) {
     const fs::path sub = m_pictures.Path() / ("deep" + std::to_string(f));
     fs::create_directory(sub);
-    for (int i = 0; i < 60; ++i) fs::create_hard_link(m_pictures.Path() / "quad.png", sub / ("p" + std::to_string(i) + ".png"));
+    for (int i = 0; i < 60; ++i) fs::create_hard_link(m_pictures.Path() / "quad.png", sub / (std::string("p") + std::to_string(i) + ".png"));
   }
   Bar().OnImageSearch();
   CImageSearchDlg* dlg = Bar().SearchDialog();

@@ -86,7 +86,7 @@ TEST(ViewInsertion, ADoubleClickMakesThePartsBackgroundBehindItsItems) {
   EXPECT_TRUE(under->m_strKind == "Cover" || under->m_strKind == "Boundary");
   for (INT_PTR i = at + 1; i < f.view.m_items.GetSize(); ++i) {
     const CRichChild* it = f.view.GetItem(i);
-    if (it->m_strPart == "Front Cover") EXPECT_TRUE(it->m_strKind != "Cover" && it->m_strKind != "Boundary");
+    if (it->m_strPart == "Front Cover") { EXPECT_TRUE(it->m_strKind != "Cover" && it->m_strKind != "Boundary"); }
   }
   // A second one replaces it: still one background, one more step.
   f.view.SelectPart("Front Cover");

@@ -283,7 +283,7 @@ TEST(RecolourRenderer, MakesWhatPageRenderingMakes) {
       ASSERT_TRUE(adjusted.Resample(c.W, c.H, CxImage::IM_BILINEAR, CxImage::OM_REPEAT, &expected));
     } else {
       ASSERT_TRUE(picture.Resample(c.W, c.H, CxImage::IM_BILINEAR, CxImage::OM_REPEAT, &expected));
-      if (h || s || l) ASSERT_TRUE(AdjustHSL(expected, h, s, l, ColorTables()));
+      if (h || s || l) { ASSERT_TRUE(AdjustHSL(expected, h, s, l, ColorTables())); }
     }
     CHslRequest r;
     r.width = c.W;

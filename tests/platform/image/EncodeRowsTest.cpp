@@ -33,7 +33,7 @@ TEST(EncodeBgrRows, EveryExportFormatReadsBack) {
         EXPECT_NEAR(c.rgbGreen, e.rgbGreen, tol);
         EXPECT_NEAR(c.rgbBlue, e.rgbBlue, tol);
       }
-    if (type != CXIMAGE_FORMAT_JPG) EXPECT_EQ(back.GetXDPI(), 301) << type;
+    if (type != CXIMAGE_FORMAT_JPG) { EXPECT_EQ(back.GetXDPI(), 301) << type; }
   }
 }
 
