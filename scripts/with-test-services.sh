@@ -8,14 +8,32 @@
 # PPDs in tests/data/print. The tests find it through CUPS_SERVER and
 # CUPS_SERVERROOT; without cupsd the command runs without them and the tests
 # that need a print server skip.
+#
+# Beside it a driverless printer: ippeveprinter (with a D-Bus bus of its own)
+# offering what tests/data/print/disc-everywhere.conf says, added to the
+# private cupsd as a queue made with "lpadmin -m everywhere". The tests find
+# the printer through VINACLE_IPP_PRINTER (its address) and
+# VINACLE_IPP_PRINTER_SPOOL (the documents it received).
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 ppds="$top/tests/data/print"
 
 cups_dir=""
 cups_pid=""
+printer_pid=""
+dbus_pid=""
 
 stop_services() {
+  if [[ -n "$printer_pid" ]]; then
+    kill "$printer_pid" 2>/dev/null
+    wait "$printer_pid" 2>/dev/null
+    printer_pid=""
+  fi
+  # The bus forked itself away: it is no child of this shell.
+  if [[ -n "$dbus_pid" ]]; then
+    kill "$dbus_pid" 2>/dev/null
+    dbus_pid=""
+  fi
   if [[ -n "$cups_pid" ]]; then
     kill "$cups_pid" 2>/dev/null
     wait "$cups_pid" 2>/dev/null
@@ -31,6 +49,18 @@ trap 'exit 130' INT TERM
 
 port_free() {
   ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+free_port() {
+  local try
+  for try in $(seq 1 20); do
+    try=$((20000 + RANDOM % 40000))
+    if port_free "$try"; then
+      echo "$try"
+      return 0
+    fi
+  done
+  return 1
 }
 
 start_cups() {
@@ -73,12 +103,8 @@ start_cups() {
     fi
   } > "$cups_dir/conf/cups-files.conf"
 
-  local port="" try
-  for try in $(seq 1 20); do
-    try=$((20000 + RANDOM % 40000))
-    if port_free "$try"; then port=$try; break; fi
-  done
-  if [[ -z "$port" ]]; then
+  local port
+  if ! port=$(free_port); then
     echo "with-test-services: no free port for cupsd" >&2
     return 0
   fi
@@ -142,6 +168,8 @@ Vinacle_Photo photo-printer.ppd
 Vinacle_Held disc-printer.ppd
 Vinacle_Refuse disc-printer.ppd
 EOF
+  start_args_queue "$lpadmin"
+  start_driverless "$lpadmin"
   "$lpadmin" -d Vinacle_Disc 2>/dev/null || echo "with-test-services: no default queue" >&2
   # The user's own defaults: an instance with a disc set-up, and another
   # default paper for Vinacle_Photo.
@@ -155,6 +183,95 @@ EOF
   bin=$(dirname "$lpadmin")
   "$bin/cupsdisable" Vinacle_Held 2>/dev/null || echo "with-test-services: Vinacle_Held not stopped" >&2
   "$bin/cupsreject" Vinacle_Refuse 2>/dev/null || echo "with-test-services: Vinacle_Refuse accepts jobs" >&2
+  return 0
+}
+
+# Vinacle_Args: the disc printer's PPD with a filter that keeps its
+# arguments (the options cupsd hands the printer's driver) in
+# $cups_dir/args/job-ID.
+start_args_queue() {
+  local lpadmin=$1
+  mkdir -p "$cups_dir/bin" "$cups_dir/args"
+  chmod 755 "$cups_dir/bin"
+  chmod 1777 "$cups_dir/args"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$5" > "%s/args/job-$1"\n' "$cups_dir" > "$cups_dir/bin/vinacle-args"
+  chmod 755 "$cups_dir/bin/vinacle-args"
+  sed "s|^\*cupsFilter2:.*|*cupsFilter2: \"application/pdf application/vnd.cups-raw 0 $cups_dir/bin/vinacle-args\"|" \
+    "$ppds/disc-printer.ppd" > "$cups_dir/args.ppd"
+  if ! "$lpadmin" -p Vinacle_Args -E -v file:///dev/null -P "$cups_dir/args.ppd" 2> "$cups_dir/log/lpadmin.err"; then
+    echo "with-test-services: queue Vinacle_Args not made:" >&2
+    cat "$cups_dir/log/lpadmin.err" >&2
+  fi
+}
+
+# The driverless printer and its queue Vinacle_Driverless; without
+# ippeveprinter or dbus-daemon the queue is missing and its tests say so.
+start_driverless() {
+  local lpadmin=$1 eve dbus port
+  eve=$(command -v ippeveprinter || echo /usr/sbin/ippeveprinter)
+  dbus=$(command -v dbus-daemon || echo /usr/bin/dbus-daemon)
+  if [[ ! -x "$eve" || ! -x "$dbus" ]]; then
+    echo "with-test-services: ippeveprinter or dbus-daemon missing, no driverless printer" >&2
+    return 0
+  fi
+  # ippeveprinter wants a system bus even with DNS-SD off: a bus of its own.
+  local bus="unix:path=$cups_dir/run/dbus.sock"
+  dbus_pid=$("$dbus" --session --address="$bus" --fork --print-pid 2> "$cups_dir/log/dbus.err")
+  if [[ -z "$dbus_pid" ]]; then
+    echo "with-test-services: no D-Bus bus for the driverless printer:" >&2
+    cat "$cups_dir/log/dbus.err" >&2
+    return 0
+  fi
+  if ! port=$(free_port); then
+    echo "with-test-services: no free port for the driverless printer" >&2
+    return 0
+  fi
+  mkdir -p "$cups_dir/printer"
+  # -c: a job ends as soon as it has arrived; -k keeps its document.
+  DBUS_SYSTEM_BUS_ADDRESS="$bus" "$eve" -r off -n localhost -p "$port" -d "$cups_dir/printer" -k \
+    -c /bin/true -a "$ppds/disc-everywhere.conf" "Vinacle Driverless" > "$cups_dir/log/printer.log" 2>&1 &
+  printer_pid=$!
+  local up=0 i
+  for i in $(seq 1 100); do
+    if ! kill -0 "$printer_pid" 2>/dev/null; then break; fi
+    if ! port_free "$port"; then up=1; break; fi
+    sleep 0.1
+  done
+  if ((!up)); then
+    echo "with-test-services: the driverless printer did not start:" >&2
+    cat "$cups_dir/log/printer.log" >&2
+    return 0
+  fi
+  local uri="ipp://127.0.0.1:$port/ipp/print"
+  if ! "$lpadmin" -p Vinacle_Driverless -E -v "$uri" -m everywhere 2> "$cups_dir/log/lpadmin.err"; then
+    echo "with-test-services: queue Vinacle_Driverless not made:" >&2
+    cat "$cups_dir/log/lpadmin.err" >&2
+    return 0
+  fi
+  # cupsd asks the printer and writes the queue's PPD in the background.
+  cat > "$cups_dir/driverless.test" <<'EOF'
+{
+  OPERATION Get-Printer-Attributes
+  GROUP operation-attributes-tag
+  ATTR charset attributes-charset utf-8
+  ATTR naturalLanguage attributes-natural-language en
+  ATTR uri printer-uri $uri
+  ATTR keyword requested-attributes printer-make-and-model
+  STATUS successful-ok
+  EXPECT printer-make-and-model WITH-VALUE "/Everywhere/"
+}
+EOF
+  local ready=0
+  for i in $(seq 1 100); do
+    if ipptool -q "ipp://$CUPS_SERVER/printers/Vinacle_Driverless" "$cups_dir/driverless.test" 2>/dev/null; then
+      ready=1
+      break
+    fi
+    sleep 0.1
+  done
+  ((ready)) || echo "with-test-services: queue Vinacle_Driverless has no driver" >&2
+  export VINACLE_IPP_PRINTER="$uri"
+  export VINACLE_IPP_PRINTER_SPOOL="$cups_dir/printer"
   return 0
 }
 

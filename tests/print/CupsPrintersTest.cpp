@@ -1,7 +1,7 @@
 // The installed printers of a real print server: the private one that
 // scripts/with-test-services.sh starts, with the queues Vinacle_Disc (made
 // from tests/data/print/disc-printer.ppd, the default), Vinacle_Plain and
-// vinacle_lower (both plain-printer.ppd).
+// vinacle_lower (both plain-printer.ppd), and the others the script makes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -50,8 +50,9 @@ TEST_F(CupsPrinters, ListsTheQueuesInTheServersOrder) {
   // (A queue that a test makes and removes again may come and go meanwhile.)
   for (int i = 0; i < list.GetCount(); ++i)
     if (list.GetPrinterName(i).Find("Vinacle_Gone") != 0) names.push_back(list.GetPrinterName(i));
-  EXPECT_EQ(names, (std::vector<CString>{"Vinacle_Disc", "Vinacle_Held", "vinacle_lower", "Vinacle_Photo",
-                                         "Vinacle_Photo/cd", "Vinacle_Plain", "Vinacle_Refuse"}));
+  EXPECT_EQ(names, (std::vector<CString>{"Vinacle_Args", "Vinacle_Disc", "Vinacle_Driverless", "Vinacle_Held",
+                                         "vinacle_lower", "Vinacle_Photo", "Vinacle_Photo/cd", "Vinacle_Plain",
+                                         "Vinacle_Refuse"}));
   EXPECT_NE(list.GetPortName(0).Find("/dev/null"), -1);
   EXPECT_EQ(GetPrintSystem().GetDefaultPrinter(), "Vinacle_Disc");
 }
