@@ -1,7 +1,9 @@
 #include "design/LayoutSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace layout {
 
@@ -120,6 +122,56 @@ bool CFitSearch::Next(int X, bool allPlaced, int& next, bool& done) {
     if (next == X) next += allPlaced ? 5 : -5;
   }
   return !stop;
+}
+
+CDiscRing RingOf(const CRichChild* item, const CRichChild* part) {
+  if (!item || !part || item->m_strSheet != "1") return {};
+  return {part->m_nWidth / 2, part->m_nHeight / 2, part->m_nTextMargin};
+}
+
+CDiscChord DiscChord(const CRichChild* item, int y, int h, int L, int R, const CDiscRing& ring) {
+  const int radius = ring.radius, hole = ring.hole, margin = ring.margin;
+  CDiscChord c;
+  int &x1 = c.x1, &x2 = c.x2, &x3 = c.x3, &x4 = c.x4;
+  if (!item || item->m_strSheet != "1") {
+    x1 = L;
+    x2 = R;
+    return c;
+  }
+  {
+    const int edge = y <= radius ? y : y + h;
+    const long long d = std::llabs(static_cast<long long>(edge) - radius);
+    const long long v = static_cast<long long>(radius - margin) * (radius - margin) - d * d;
+    if (v <= 0) {
+      x1 = x2 = radius;
+      return c;
+    }
+    const int s = static_cast<int>(std::sqrt(static_cast<double>(v)));
+    x1 = std::max(radius - s, L);
+    x2 = std::min(radius + s, R);
+  }
+  long long d = 0;
+  if (!(y <= radius && radius <= y + h))
+    d = std::min(std::llabs(static_cast<long long>(y) - radius), std::llabs(static_cast<long long>(y) + h - radius));
+  const long long reach = static_cast<long long>(hole) + margin;
+  if (d >= reach) return c;
+  const int s = static_cast<int>(std::sqrt(static_cast<double>(reach * reach - d * d)));
+  const int holeLeft = radius - s, holeRight = radius + s;
+  x3 = x1;
+  x4 = x2;
+  if (holeLeft > x1 && holeLeft < x2) x2 = holeLeft;
+  if (holeRight > x3 && holeRight < x4) x3 = holeRight;
+  if (x1 == x3 || x2 == x4) {
+    if (x4 - x3 < x2 - x1) {
+      x1 = x3;
+      x2 = x4;
+    }
+    x3 = x4 = 0;
+  }
+  // A range that lies wholly inside the hole is none (only tested when the
+  // band crosses the hole, where the hole's edges are known).
+  if (x1 >= holeLeft && x2 <= holeRight) x1 = x2 = 0;
+  return c;
 }
 
 }  // namespace layout

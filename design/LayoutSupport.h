@@ -54,6 +54,28 @@ class CRunFonts {
   int m_descent = 0;
 };
 
+// A disc part's ring: half its width, half its height (the hole) and its text margin.
+struct CDiscRing {
+  int radius = 0;
+  int hole = 0;
+  int margin = 0;
+};
+// The ring an item on the disc sheet lays out in; all 0 off that sheet or without its part.
+CDiscRing RingOf(const CRichChild* item, const CRichChild* part);
+
+// The spans a line band has inside a disc's ring: range 1 is [x1, x2]; where the
+// hole splits the band, range 2 is [x3, x4] (else both 0).
+struct CDiscChord {
+  int x1 = 0, x2 = 0, x3 = 0, x4 = 0;
+  int Left(int range) const { return range == 2 ? x3 : x1; }
+  int Width(int range) const { return range == 2 ? x4 - x3 : x2 - x1; }
+  // The range a line w wide fits in, the first one first; 0 when neither.
+  int FitRange(int w) const { return w < x2 - x1 ? 1 : w < x4 - x3 ? 2 : 0; }
+};
+// The spans of the band [y, y + h] between left and right; off the disc sheet
+// the whole width.
+CDiscChord DiscChord(const CRichChild* item, int y, int h, int left, int right, const CDiscRing& ring);
+
 // The next size of the auto-fit search (multiples of 5 from 25 to 5000).
 struct CFitSearch {
   int lastFit = -1;

@@ -185,11 +185,9 @@ class CTavrel6View : public CItemContext {
   void MeasureItem(CRichChild* item);
   void LayoutText(CRichChild* item, CTextMeasurer& measurer, int left, int top, int right, int bottom);
   void FinishTextLine(CRichChild* item, int lineHeight, int first, int last, int maxDescent);
-  void GetDiscChord(CRichChild* item, int y, int lineHeight, int left, int top, int right, int bottom, int radius,
-                    int hole, int margin, int& x1, int& x2, int& x3, int& x4);
   // alignment: the word to use instead of the item's (two-column lists).
-  void AlignTextLine(CRichChild* item, int left, int top, int right, int bottom, int first, int end,
-                     const CString* alignment = nullptr);
+  // Lines of first..end-1 placed between left and right (the ring's chord on a disc).
+  void AlignTextLine(CRichChild* item, int left, int right, int first, int end, const CString* alignment = nullptr);
   static void RotateCharRect(RECT& rect, int escapement, int extent, BOOL bReverse);
   static int EscapementOf(const CString& angle);
   void IndexTrackCells(CRichChild* item);

@@ -79,61 +79,12 @@ void CTavrel6View::FinishTextLine(CRichChild* item, int H, int first, int last, 
   });
 }
 
-void CTavrel6View::GetDiscChord(CRichChild* item, int y, int h, int L, int /*T*/, int R, int /*B*/, int radius,
-                                int hole, int margin, int& x1, int& x2, int& x3, int& x4) {
-  x3 = x4 = 0;
-  if (!item || item->m_strSheet != "1") {
-    x1 = L;
-    x2 = R;
-    return;
-  }
-  {
-    const int edge = y <= radius ? y : y + h;
-    const long long d = std::llabs(static_cast<long long>(edge) - radius);
-    const long long v = static_cast<long long>(radius - margin) * (radius - margin) - d * d;
-    if (v <= 0) {
-      x1 = x2 = radius;
-      return;
-    }
-    const int s = static_cast<int>(std::sqrt(static_cast<double>(v)));
-    x1 = std::max(radius - s, L);
-    x2 = std::min(radius + s, R);
-  }
-  long long d = 0;
-  if (!(y <= radius && radius <= y + h))
-    d = std::min(std::llabs(static_cast<long long>(y) - radius), std::llabs(static_cast<long long>(y) + h - radius));
-  const long long reach = static_cast<long long>(hole) + margin;
-  if (d >= reach) return;
-  const int s = static_cast<int>(std::sqrt(static_cast<double>(reach * reach - d * d)));
-  const int holeLeft = radius - s, holeRight = radius + s;
-  x3 = x1;
-  x4 = x2;
-  if (holeLeft > x1 && holeLeft < x2) x2 = holeLeft;
-  if (holeRight > x3 && holeRight < x4) x3 = holeRight;
-  if (x1 == x3 || x2 == x4) {
-    if (x4 - x3 < x2 - x1) {
-      x1 = x3;
-      x2 = x4;
-    }
-    x3 = x4 = 0;
-  }
-  // A range that lies wholly inside the hole is none (only tested when the
-  // band crosses the hole, where the hole's edges are known).
-  if (x1 >= holeLeft && x2 <= holeRight) x1 = x2 = 0;
-}
-
-void CTavrel6View::AlignTextLine(CRichChild* item, int L, int T, int R, int B, int first, int end,
+void CTavrel6View::AlignTextLine(CRichChild* item, int L, int R, int first, int end,
                                  const CString* alignment) {
   RunGuarded(1039, [&] {
     const INT_PTR n = std::min(item->m_arCharRects.GetSize(), item->m_arCharBoxes.GetSize());
     if (end <= 0 || end > n) end = static_cast<int>(n);
-    int radius = 0, hole = 0, margin = 0;
-    if (item->m_strSheet == "1")
-      if (CRichChild* part = FindItem(item->m_strPart)) {
-        radius = part->m_nWidth / 2;
-        hole = part->m_nHeight / 2;
-        margin = part->m_nTextMargin;
-      }
+    const CDiscRing ring = RingOf(item, FindItem(item->m_strPart));
     const CString& word = alignment ? *alignment : item->m_strAlignment;
     const bool autoFit = item->m_bAutoFit != 0;
     int i = first;
@@ -143,8 +94,8 @@ void CTavrel6View::AlignTextLine(CRichChild* item, int L, int T, int R, int B, i
         continue;
       }
       const int top = Cell(item, i).top, height = Cell(item, i).bottom - Cell(item, i).top;
-      int x1, x2, x3, x4;
-      GetDiscChord(item, top, height, L, T, R, B, radius, hole, margin, x1, x2, x3, x4);
+      const CDiscChord chord = DiscChord(item, top, height, L, R, ring);
+      int x1 = chord.x1, x2 = chord.x2;
       const int lineStart = i;
       int last = i;
       int j = i + 1;
@@ -156,9 +107,9 @@ void CTavrel6View::AlignTextLine(CRichChild* item, int L, int T, int R, int B, i
         last = j;
       }
       const int firstLeft = Cell(item, lineStart).left;
-      if (x4 != 0 && firstLeft >= x3 && firstLeft <= x4) {
-        x1 = x3;
-        x2 = x4;
+      if (chord.x4 != 0 && firstLeft >= chord.x3 && firstLeft <= chord.x4) {
+        x1 = chord.x3;
+        x2 = chord.x4;
       }
       const int w = Cell(item, last).right - firstLeft;
       int dx;
@@ -196,16 +147,8 @@ void CTavrel6View::LayoutText(CRichChild* item, CTextMeasurer& measurer, int L, 
       size = size + 5 - size % 5;
     }
     step = 2;
-    bool discAutoFit = false;
-    int radius = 0, hole = 0, margin = 0;
-    if (item->m_strSheet == "1") {
-      discAutoFit = autoFit;
-      if (CRichChild* part = FindItem(item->m_strPart)) {
-        radius = part->m_nWidth / 2;
-        hole = part->m_nHeight / 2;
-        margin = part->m_nTextMargin;
-      }
-    }
+    bool discAutoFit = autoFit && item->m_strSheet == "1";
+    const CDiscRing ring = RingOf(item, FindItem(item->m_strPart));
     int lastLineBottom = T;
     bool restoreAutoFit = false;
     for (;;) {
@@ -216,8 +159,8 @@ void CTavrel6View::LayoutText(CRichChild* item, CTextMeasurer& measurer, int L, 
       INT_PTR lineStart = 0, brk = -1;
       int range = 1;
       bool firstLine = true, retried = false, allPlaced = false, failed = false;
-      int x1, x2, x3, x4;
-      auto ranges = [&] { GetDiscChord(item, y, lineH, L, T, R, B, radius, hole, margin, x1, x2, x3, x4); };
+      CDiscChord chord;
+      auto ranges = [&] { chord = DiscChord(item, y, lineH, L, R, ring); };
       ranges();
       lastLineBottom = T;
       INT_PTR i = 0;
@@ -263,27 +206,18 @@ void CTavrel6View::LayoutText(CRichChild* item, CTextMeasurer& measurer, int L, 
           }
           // Once: the highest y at which the first line fits the ring.
           firstLine = false;
-          bool found = false;
+          range = 0;
           for (y = T; y + lineH <= B; ++y) {
             ranges();
-            if (lineW < x2 - x1) {
-              range = 1;
-              found = true;
-              break;
-            }
-            if (lineW < x4 - x3) {
-              range = 2;
-              found = true;
-              break;
-            }
+            if ((range = chord.FitRange(lineW)) != 0) break;
           }
-          if (!found) {
+          if (!range) {
             failed = true;
             break;
           }
         }
         step = 5;
-        if (lineW > (range == 2 ? x4 - x3 : x2 - x1)) due = true;
+        if (lineW > chord.Width(range)) due = true;
         if (i != n - 1 && !due) {
           ++i;
           continue;
@@ -297,18 +231,15 @@ void CTavrel6View::LayoutText(CRichChild* item, CTextMeasurer& measurer, int L, 
             retried = true;
             if (range == 1) {
               range = 2;
-              if (!(lineW < x4 - x3)) {
+              if (!(lineW < chord.Width(2))) {
                 failed = true;
                 break;
               }
             } else {
               y += lineH;
               ranges();
-              if (lineW < x2 - x1)
-                range = 1;
-              else if (lineW < x4 - x3)
-                range = 2;
-              else {
+              range = chord.FitRange(lineW);
+              if (!range) {
                 failed = true;
                 break;
               }
@@ -337,7 +268,7 @@ void CTavrel6View::LayoutText(CRichChild* item, CTextMeasurer& measurer, int L, 
         ranges();
         step = 21;
         FinishTextLine(item, lineH, static_cast<int>(lineStart), static_cast<int>(p), maxDescent);
-        int x = range == 2 ? x3 : x1;
+        int x = chord.Left(range);
         for (INT_PTR j = lineStart; j <= p; ++j) {
           const int w = Box(item, j).right - Box(item, j).left;
           MoveRects(item, j, j, x, y);
@@ -345,7 +276,7 @@ void CTavrel6View::LayoutText(CRichChild* item, CTextMeasurer& measurer, int L, 
         }
         lastLineBottom = y + lineH;
         step = 8;
-        if (discAutoFit && range == 1 && x4 != 0) {
+        if (discAutoFit && range == 1 && chord.x4 != 0) {
           range = 2;
         } else {
           range = 1;
@@ -383,7 +314,7 @@ void CTavrel6View::LayoutText(CRichChild* item, CTextMeasurer& measurer, int L, 
     if (restoreAutoFit) item->m_bAutoFit = 1;
     autoFit = item->m_bAutoFit != 0;
     step = 11;
-    AlignTextLine(item, L, T, R, B, 0, static_cast<int>(n));
+    AlignTextLine(item, L, R, 0, static_cast<int>(n));
     step = 12;
     if (autoFit && item->m_strSheet != "1") {
       const int dy = (B - lastLineBottom) / 2;

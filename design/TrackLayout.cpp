@@ -133,19 +133,11 @@ void CTavrel6View::LayoutTrackList(CRichChild* item, CTextMeasurer& measurer, in
       const INT_PTR k = (m + 1) / 2 - 1;
       split = RowAt(item, k).timeEnd;
     }
-    bool discAutoFit = false;
-    int radius = 0, hole = 0, margin = 0, bandTop = 0, bandBottom = 0;
     const bool onDisc = item->m_strSheet == "1";
-    if (onDisc) {
-      discAutoFit = autoFit;
-      if (CRichChild* part = FindItem(item->m_strPart)) {
-        radius = part->m_nWidth / 2;
-        hole = part->m_nHeight / 2;
-        margin = part->m_nTextMargin;
-      }
-      bandTop = radius - margin - hole;
-      bandBottom = hole + margin + radius;
-    }
+    bool discAutoFit = autoFit && onDisc;
+    const CDiscRing ring = RingOf(item, FindItem(item->m_strPart));
+    const int bandTop = ring.radius - ring.margin - ring.hole;
+    const int bandBottom = ring.hole + ring.margin + ring.radius;
     const bool band = onDisc && topAndBottom;
     CFitSearch search;
     bool restoreAutoFit = false;
@@ -162,8 +154,8 @@ void CTavrel6View::LayoutTrackList(CRichChild* item, CTextMeasurer& measurer, in
       int savedFirstY = -1;
       bool waiting = false, secondColumn = false;
       int restarts = 0;
-      int x1, x2, x3, x4;
-      auto ranges = [&] { GetDiscChord(item, y, lineH, L, T, R, B, radius, hole, margin, x1, x2, x3, x4); };
+      CDiscChord chord;
+      auto ranges = [&] { chord = DiscChord(item, y, lineH, L, R, ring); };
       auto overBand = [&] {
         // A line reaching into the band round the hole moves below it.
         if (band && y + lineH > bandTop && y < bandBottom) y = bandBottom;
@@ -218,22 +210,13 @@ void CTavrel6View::LayoutTrackList(CRichChild* item, CTextMeasurer& measurer, in
           }
           if (brk >= lineStart) {
             firstLine = false;
-            bool found = false;
+            range = 0;
             for (y = savedFirstY >= 0 ? savedFirstY : T; y + lineH <= B; ++y) {
               overBand();
               ranges();
-              if (lineW < x2 - x1) {
-                range = 1;
-                found = true;
-                break;
-              }
-              if (lineW < x4 - x3) {
-                range = 2;
-                found = true;
-                break;
-              }
+              if ((range = chord.FitRange(lineW)) != 0) break;
             }
-            if (!found) {
+            if (!range) {
               failed = true;
               break;
             }
@@ -244,7 +227,7 @@ void CTavrel6View::LayoutTrackList(CRichChild* item, CTextMeasurer& measurer, in
           }
         }
         step = 45;
-        if (lineW > (range == 2 ? x4 - x3 : x2 - x1)) due = true;
+        if (lineW > chord.Width(range)) due = true;
         step = 50;
         if (!due && i != n - 1) {
           if (endsTrack && trackWrap) {
@@ -271,16 +254,13 @@ void CTavrel6View::LayoutTrackList(CRichChild* item, CTextMeasurer& measurer, in
               retried = true;
               if (range == 1) {
                 range = 2;
-                fits = lineW < x4 - x3;
+                fits = lineW < chord.Width(2);
               } else {
                 y += lineH;
                 overBand();
                 ranges();
-                if (lineW < x2 - x1) {
-                  range = 1;
-                  fits = true;
-                } else if (lineW < x4 - x3) {
-                  range = 2;
+                if (const int r = chord.FitRange(lineW)) {
+                  range = r;
                   fits = true;
                 }
               }
@@ -297,7 +277,7 @@ void CTavrel6View::LayoutTrackList(CRichChild* item, CTextMeasurer& measurer, in
           bool found = false;
           for (; y + lineH <= B; ++y) {
             ranges();
-            if (lineW < x2 - x1 || lineW < x4 - x3) {
+            if (chord.FitRange(lineW) != 0) {
               found = true;
               break;
             }
@@ -341,7 +321,7 @@ void CTavrel6View::LayoutTrackList(CRichChild* item, CTextMeasurer& measurer, in
         }
         ranges();
         FinishTextLine(item, lineH, static_cast<int>(lineStart), static_cast<int>(p), maxDescent);
-        int x = range == 2 ? x3 : x1;
+        int x = chord.Left(range);
         for (INT_PTR j = lineStart; j <= p; ++j) {
           if (Hidden(item, j)) continue;
           const int w = Box(item, j).right - Box(item, j).left;
@@ -357,7 +337,7 @@ void CTavrel6View::LayoutTrackList(CRichChild* item, CTextMeasurer& measurer, in
           y = savedFirstY >= 0 && discAutoFit ? savedFirstY : T;
           firstLine = true;
           range = 1;
-        } else if (discAutoFit && range == 1 && x4 != 0 && trackWrap) {
+        } else if (discAutoFit && range == 1 && chord.x4 != 0 && trackWrap) {
           range = 2;
         } else {
           y += lineH;
@@ -411,17 +391,17 @@ void CTavrel6View::LayoutTrackList(CRichChild* item, CTextMeasurer& measurer, in
     }
     step = 85;
     if (!twoColumns) {
-      AlignTextLine(item, L0, T, R0, B, 0, static_cast<int>(n));
+      AlignTextLine(item, L0, R0, 0, static_cast<int>(n));
     } else {
       const int half = (R0 - L0) / 2;
-      AlignTextLine(item, L0, T, R0 - 15 - half, B, 0, static_cast<int>(std::min(split + 1, n)));
+      AlignTextLine(item, L0, R0 - 15 - half, 0, static_cast<int>(std::min(split + 1, n)));
       if (split + 1 < n) {
         CString word = item->m_strAlignment;
         if (word == "Left")
           word = "Right";
         else if (word == "Right")
           word = "Left";
-        AlignTextLine(item, L0 + 15 + half, T, R0, B, static_cast<int>(split + 1), static_cast<int>(n), &word);
+        AlignTextLine(item, L0 + 15 + half, R0, static_cast<int>(split + 1), static_cast<int>(n), &word);
       }
     }
     if (autoFit && !onDisc) MoveAllDown(item, (B - lowest) / 2);
@@ -584,7 +564,7 @@ void CTavrel6View::LayoutTrackTable(CRichChild* item, CTextMeasurer& measurer, i
     PadCaches(item);
     for (INT_PTR r = 0; r < item->m_arTrackRows.GetSize(); ++r) {
       const TrackRow row = RowAt(item, r);
-      AlignTextLine(item, L + widestNumber, T, R - widestTime, B, row.titleStart, row.titleEnd + 1);
+      AlignTextLine(item, L + widestNumber, R - widestTime, row.titleStart, row.titleEnd + 1);
     }
     if (autoFit && item->m_strSheet != "1") MoveAllDown(item, (B - lowestBottom) / 2);
   });

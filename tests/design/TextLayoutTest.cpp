@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "LayoutTestSupport.h"
+#include "design/LayoutSupport.h"
 
 using layouttest::LayoutFixture;
 
@@ -183,21 +184,20 @@ TEST(TextLayout, DiscChords) {
       {2300, 100, 0, 2000, 51, 1462, 0, 0},        // the left half only
       {2300, 100, 1500, 3000, 0, 0, 0, 0},         // wholly inside the hole
   };
+  const layout::CDiscRing ring{2312, 800, 50};
   for (const Case& c : cases) {
-    int x1, x2, x3, x4;
-    f.view.GetDiscChord(item, c.y, c.h, c.L, 0, c.R, 4625, 2312, 800, 50, x1, x2, x3, x4);
-    EXPECT_EQ(x1, c.x1) << c.y << " " << c.L;
-    EXPECT_EQ(x2, c.x2) << c.y << " " << c.L;
-    EXPECT_EQ(x3, c.x3) << c.y << " " << c.L;
-    EXPECT_EQ(x4, c.x4) << c.y << " " << c.L;
+    const layout::CDiscChord chord = layout::DiscChord(item, c.y, c.h, c.L, c.R, ring);
+    EXPECT_EQ(chord.x1, c.x1) << c.y << " " << c.L;
+    EXPECT_EQ(chord.x2, c.x2) << c.y << " " << c.L;
+    EXPECT_EQ(chord.x3, c.x3) << c.y << " " << c.L;
+    EXPECT_EQ(chord.x4, c.x4) << c.y << " " << c.L;
   }
   // Not on a disc: the item's own edges.
   CRichChild* cover = f.Add("Text", "Front Cover", "x\b", 0, 0, 100, 100);
-  int x1, x2, x3, x4;
-  f.view.GetDiscChord(cover, 2300, 100, 10, 0, 90, 100, 2312, 800, 50, x1, x2, x3, x4);
-  EXPECT_EQ(x1, 10);
-  EXPECT_EQ(x2, 90);
-  EXPECT_EQ(x4, 0);
+  const layout::CDiscChord chord = layout::DiscChord(cover, 2300, 100, 10, 90, ring);
+  EXPECT_EQ(chord.x1, 10);
+  EXPECT_EQ(chord.x2, 90);
+  EXPECT_EQ(chord.x4, 0);
 }
 
 TEST(TextLayout, AutoFitOnADiscKeepsToTheRing) {
