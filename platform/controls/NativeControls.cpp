@@ -282,7 +282,9 @@ class ListWidget : public TWndWidget<QListWidget> {
  public:
   explicit ListWidget(QWidget* parent) : TWndWidget<QListWidget>(false, parent) {
     setItemDelegate(new ListDelegate(this, ODT_LISTBOX));
-    connect(this, &QListWidget::currentRowChanged, this, [this] {
+    // The owner hears of a new selection once it has moved (a click sets
+    // the current row first, the keys set it last).
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
       if (!programmatic) Notify(this, LBN_SELCHANGE);
     });
     connect(this, &QListWidget::itemDoubleClicked, this, [this] { Notify(this, LBN_DBLCLK); });
@@ -298,8 +300,15 @@ class ComboWidget : public TWndWidget<QComboBox> {
       Notify(this, CBN_SELCHANGE);
       Notify(this, CBN_SELENDOK);
     });
-    if (editable)
-      connect(lineEdit(), &QLineEdit::textEdited, this, [this] { Notify(this, CBN_EDITCHANGE); });
+    if (!editable) return;
+    // The edit part holds what the user types: nothing is completed from
+    // the list and Enter adds no entry.
+    setCompleter(nullptr);
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+      if (currentIndex() >= 0 && text != itemText(currentIndex())) Deselect(text);
+      Notify(this, CBN_EDITCHANGE);
+    });
   }
   void showPopup() override {
     Notify(this, CBN_DROPDOWN);
@@ -315,6 +324,16 @@ class ComboWidget : public TWndWidget<QComboBox> {
   }
 
  private:
+  // Typed text that is not the selected entry's leaves no entry selected;
+  // the text, the caret and the selection in the edit part stay.
+  void Deselect(const QString& text) {
+    QLineEdit* e = lineEdit();
+    const int caret = e->cursorPosition();
+    const QSignalBlocker quiet(this);
+    setCurrentIndex(-1);
+    setEditText(text);
+    e->setCursorPosition(caret);
+  }
   bool m_dropped = false;
 };
 
@@ -654,7 +673,11 @@ bool ListMessage(ListWidget* l, UINT message, WPARAM wParam, LPARAM lParam, LRES
       return true;
     case LB_RESETCONTENT: { Quiet q(l); l->clear(); result = 0; return true; }
     case LB_GETCOUNT: result = l->count(); return true;
-    case LB_GETCURSEL: result = l->currentRow() >= 0 && l->currentItem() && l->currentItem()->isSelected() ? l->currentRow() : LB_ERR; return true;
+    case LB_GETCURSEL: {
+      const QList<QListWidgetItem*> selected = l->selectedItems();
+      result = selected.isEmpty() ? LB_ERR : l->row(selected.front());
+      return true;
+    }
     case LB_SETCURSEL: {
       Quiet q(l);
       if (!valid(row)) { l->setCurrentRow(-1); l->clearSelection(); result = row == -1 ? LB_ERR : LB_ERR; return true; }

@@ -1,0 +1,148 @@
+// The standard controls as the user drives them: keys typed into the edit
+// part, clicks on list entries, and what the owner reads in the handler of
+// each notification.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <string>
+#include <vector>
+
+#include "WindowTestUtil.h"
+#include "platform/controls/Controls.h"
+
+namespace {
+
+// A notification as its owner saw it: the code, the selection and the text
+// read inside the handler.
+struct Seen {
+  UINT code;
+  int sel;
+  std::string text;
+};
+
+class Owner : public CWnd {
+ public:
+  std::vector<Seen> seen;
+  CWnd* control = nullptr;
+  BOOL OnCommand(WPARAM wParam, LPARAM) override {
+    const UINT code = HIWORD(wParam);
+    if (auto* c = dynamic_cast<CComboBox*>(control)) seen.push_back({code, c->GetCurSel(), c->GetWindowText().GetString()});
+    if (auto* l = dynamic_cast<CListBox*>(control)) {
+      CString t;
+      if (l->GetCurSel() >= 0) l->GetText(l->GetCurSel(), t);
+      seen.push_back({code, l->GetCurSel(), t.GetString()});
+    }
+    return TRUE;
+  }
+  BOOL Make() { return CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 300), nullptr, 0); }
+  const Seen* Last(UINT code) const {
+    for (auto it = seen.rbegin(); it != seen.rend(); ++it)
+      if (it->code == code) return &*it;
+    return nullptr;
+  }
+};
+
+TEST(EditableComboBox, TypingOtherTextThanTheSelectedEntrysClearsTheSelection) {
+  EnsureTestApp();
+  struct Case {
+    const char* name;
+    int selected;        // entry selected before typing
+    bool replace;        // the typed text replaces the whole edit text
+    const char* typed;
+    int selWhileTyping;  // the selection read in the last CBN_EDITCHANGE
+    const char* text;
+  };
+  const Case cases[] = {
+      {"a number not listed", 2, true, "150", -1, "150"},
+      {"zero", 2, true, "0", -1, "0"},
+      {"a size with a decimal", 0, true, "10.5", -1, "10.5"},
+      {"a prefix of a listed entry", 3, true, "1", -1, "1"},
+      {"text added to the entry", 1, false, "5", -1, "95"},
+      {"nothing selected", -1, true, "33", -1, "33"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Owner owner;
+    ASSERT_TRUE(owner.Make());
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | WS_VSCROLL, CRect(10, 10, 110, 200), &owner, 70));
+    owner.control = &combo;
+    for (const char* s : {"8", "9", "10", "12"}) combo.AddString(s);
+    combo.SetCurSel(c.selected);
+    QLineEdit* edit = static_cast<QComboBox*>(combo.m_hWnd)->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    if (c.replace) edit->selectAll();
+    else edit->end(false);
+    input::Type(edit, c.typed);
+    const Seen* change = owner.Last(CBN_EDITCHANGE);
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->sel, c.selWhileTyping);
+    EXPECT_EQ(change->text, c.text);
+    EXPECT_EQ(combo.GetCurSel(), c.selWhileTyping);
+    EXPECT_EQ(combo.GetWindowText(), c.text);
+    EXPECT_EQ(combo.GetCount(), 4);
+    owner.DestroyWindow();
+  }
+}
+
+TEST(EditableComboBox, EnterNeitherAddsTheTypedTextNorCompletesIt) {
+  EnsureTestApp();
+  Owner owner;
+  ASSERT_TRUE(owner.Make());
+  CComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | WS_VSCROLL, CRect(10, 10, 110, 200), &owner, 70));
+  owner.control = &combo;
+  for (const char* s : {"8", "36", "72"}) combo.AddString(s);
+  QLineEdit* edit = static_cast<QComboBox*>(combo.m_hWnd)->lineEdit();
+  edit->setFocus();
+  input::Type(edit, "3");
+  EXPECT_EQ(combo.GetWindowText(), "3");
+  input::Key(edit, Qt::Key_Return, Qt::NoModifier, "\r");
+  EXPECT_EQ(combo.GetCount(), 3);
+  EXPECT_EQ(combo.GetWindowText(), "3");
+  EXPECT_EQ(combo.GetCurSel(), -1);
+  owner.DestroyWindow();
+}
+
+// A click moves the selection before the owner hears of it, as the arrow
+// keys do.
+TEST(ListBox, SelectionChangeIsSentAfterTheSelectionMoved) {
+  EnsureTestApp();
+  struct Case {
+    const char* name;
+    int from;
+    bool click;  // a click on the entry, else the key
+    int to;
+    int key;
+  };
+  const Case cases[] = {
+      {"click on an entry, none selected", -1, true, 2, 0},
+      {"click on another entry", 0, true, 3, 0},
+      {"key down", 1, false, 2, Qt::Key_Down},
+      {"key up", 2, false, 1, Qt::Key_Up},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Owner owner;
+    ASSERT_TRUE(owner.Make());
+    CListBox list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY | WS_VSCROLL | WS_BORDER, CRect(10, 10, 200, 200), &owner, 71));
+    owner.control = &list;
+    for (const char* s : {"Disc", "DVD Case - Plain Paper", "Jewel Case", "Custom"}) list.AddString(s);
+    list.SetCurSel(c.from);
+    auto* w = static_cast<QListWidget*>(list.m_hWnd);
+    w->setFocus();
+    if (c.click) input::Click(w->viewport(), w->visualItemRect(w->item(c.to)).center());
+    else input::Key(w, c.key);
+    ASSERT_EQ(owner.seen.size(), 1u);
+    EXPECT_EQ(owner.seen[0].code, static_cast<UINT>(LBN_SELCHANGE));
+    EXPECT_EQ(owner.seen[0].sel, c.to);
+    EXPECT_EQ(owner.seen[0].text, w->item(c.to)->text().toStdString());
+    owner.DestroyWindow();
+  }
+}
+
+}  // namespace
