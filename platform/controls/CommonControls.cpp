@@ -104,6 +104,14 @@ class ScrollWidget : public TWndWidget<QScrollBar> {
       ScrollParent(this, orientation() == Qt::Vertical, SB_ENDSCROLL, value());
     });
   }
+  // The range as the program set it; with a page the last position is
+  // max - page + 1, the page's top when its bottom shows the last unit.
+  int lowest = 0, highest = 0, page = 0;
+  void ApplyRange() {
+    const QSignalBlocker quiet(this);
+    setRange(lowest, std::max(lowest, highest - std::max(0, page - 1)));
+    setPageStep(std::max(1, page));
+  }
 };
 
 class SpinWidget : public TWndWidget<QWidget> {
@@ -551,17 +559,22 @@ int CScrollBar::SetScrollPos(int pos, BOOL) {
 }
 void CScrollBar::SetScrollRange(int minPos, int maxPos, BOOL) {
   if (auto* w = As<ScrollWidget>(this)) {
-    const QSignalBlocker quiet(w);
-    w->setRange(minPos, maxPos);
+    w->lowest = minPos;
+    w->highest = maxPos;
+    w->ApplyRange();
   }
 }
 void CScrollBar::GetScrollRange(int* minPos, int* maxPos) const {
   auto* w = As<ScrollWidget>(this);
-  if (minPos) *minPos = w ? w->minimum() : 0;
-  if (maxPos) *maxPos = w ? w->maximum() : 0;
+  if (minPos) *minPos = w ? w->lowest : 0;
+  if (maxPos) *maxPos = w ? w->highest : 0;
 }
 void CScrollBar::SetPageSize(int page) {
-  if (auto* w = As<ScrollWidget>(this)) w->setPageStep(std::max(1, page));
+  if (auto* w = As<ScrollWidget>(this)) {
+    // A page is never larger than the whole range.
+    w->page = std::clamp(page, 0, std::max(0, w->highest - w->lowest + 1));
+    w->ApplyRange();
+  }
 }
 
 // --- CSpinButtonCtrl ---------------------------------------------------------------

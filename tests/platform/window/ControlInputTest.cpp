@@ -6,10 +6,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <string>
 #include <vector>
 
 #include "WindowTestUtil.h"
+#include "platform/controls/CommonControls.h"
 #include "platform/controls/Controls.h"
 
 namespace {
@@ -141,6 +143,68 @@ TEST(ListBox, SelectionChangeIsSentAfterTheSelectionMoved) {
     EXPECT_EQ(owner.seen[0].code, static_cast<UINT>(LBN_SELCHANGE));
     EXPECT_EQ(owner.seen[0].sel, c.to);
     EXPECT_EQ(owner.seen[0].text, w->item(c.to)->text().toStdString());
+    owner.DestroyWindow();
+  }
+}
+
+// An owner that moves the thumb by a line or a page, as the image gallery
+// does, and lets the bar clamp the position.
+class ScrollOwner : public CWnd {
+ public:
+  CScrollBar bar;
+  int page = 0;
+  std::vector<int> positions;  // read back in the handler
+  void OnVScroll(UINT code, UINT pos, CScrollBar* from) override {
+    int p = from->GetScrollPos();
+    if (code == SB_PAGEDOWN) p += page;
+    else if (code == SB_PAGEUP) p -= page;
+    else if (code == SB_LINEDOWN) p += 40;
+    else if (code == SB_THUMBTRACK) p = static_cast<int>(pos);
+    else return;
+    from->SetScrollPos(p);
+    positions.push_back(from->GetScrollPos());
+  }
+  BOOL Make() { return CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 300), nullptr, 0); }
+};
+
+TEST(ScrollBar, ClampsThePositionSoThatTheLastPageEndsAtTheRangesEnd) {
+  EnsureTestApp();
+  struct Case {
+    const char* name;
+    int max, page;
+    const char* how;  // "page": clicks in the trough below the thumb; "set": the program sets a far position
+    int last;
+  };
+  const Case cases[] = {
+      {"a page of 500 in 0..924, paged down", 924, 500, "page", 425},
+      {"a page of 500 in 0..924, set past the end", 924, 500, "set", 425},
+      {"no page", 924, 0, "set", 924},
+      {"a page of one unit", 924, 1, "set", 924},
+      {"a page larger than the range", 100, 500, "set", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScrollOwner owner;
+    ASSERT_TRUE(owner.Make());
+    ASSERT_TRUE(owner.bar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(280, 0, 296, 300), &owner, 72));
+    owner.page = c.page;
+    owner.bar.SetScrollRange(0, c.max, FALSE);
+    owner.bar.SetPageSize(c.page);
+    int lo = -1, hi = -1;
+    owner.bar.GetScrollRange(&lo, &hi);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, c.max);
+    auto* w = static_cast<QScrollBar*>(owner.bar.m_hWnd);
+    if (std::string(c.how) == "page") {
+      for (int i = 0; i < 20; ++i) input::Click(w, QPoint(w->width() / 2, w->height() - 20));
+      ASSERT_FALSE(owner.positions.empty());
+      EXPECT_EQ(owner.positions.back(), c.last);
+    } else {
+      owner.bar.SetScrollPos(5000);
+    }
+    EXPECT_EQ(owner.bar.GetScrollPos(), c.last);
+    owner.bar.SetScrollPos(-5);
+    EXPECT_EQ(owner.bar.GetScrollPos(), 0);
     owner.DestroyWindow();
   }
 }
