@@ -124,6 +124,19 @@ bool CFitSearch::Next(int X, bool allPlaced, int& next, bool& done) {
   return !stop;
 }
 
+int EndLineAt(CRichChild* item, INT_PTR lineStart, INT_PTR brk, int& maxDescent) {
+  Cell(item, brk).right = Cell(item, brk).left;
+  Box(item, brk).right = Box(item, brk).left;
+  TruncateCaches(item, brk + 1);
+  int height = 0;
+  maxDescent = 0;
+  for (INT_PTR j = lineStart; j <= brk; ++j) {
+    height = std::max(height, static_cast<int>(Cell(item, j).bottom - Cell(item, j).top));
+    maxDescent = std::max(maxDescent, static_cast<int>(Box(item, j).top));
+  }
+  return height;
+}
+
 CDiscRing RingOf(const CRichChild* item, const CRichChild* part) {
   if (!item || !part || item->m_strSheet != "1") return {};
   return {part->m_nWidth / 2, part->m_nHeight / 2, part->m_nTextMargin};

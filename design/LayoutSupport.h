@@ -27,6 +27,9 @@ void AppendRects(CRichChild* item, const RECT& cell, const RECT& box);
 void PadCaches(CRichChild* item);
 // Moves both rectangles of characters first..last.
 void MoveRects(CRichChild* item, INT_PTR first, INT_PTR last, int dx, int dy);
+// Ends the line lineStart..brk at its break, which takes no width; the caches
+// stop after it. Returns the line's height and its deepest descent.
+int EndLineAt(CRichChild* item, INT_PTR lineStart, INT_PTR brk, int& maxDescent);
 
 // The font runs in effect per character, written with the escapement (and
 // the size, when fitting) and selected into the measurer as characters are

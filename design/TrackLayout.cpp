@@ -305,15 +305,8 @@ void CTavrel6View::LayoutTrackList(CRichChild* item, CTextMeasurer& measurer, in
         }
         step = 55;
         const INT_PTR p = brk;
-        Cell(item, p).right = Cell(item, p).left;
-        Box(item, p).right = Box(item, p).left;
-        TruncateCaches(item, p + 1);
-        int height = 0, maxDescent = 0;
-        for (INT_PTR j = lineStart; j <= p; ++j) {
-          height = std::max(height, static_cast<int>(Cell(item, j).bottom - Cell(item, j).top));
-          maxDescent = std::max(maxDescent, static_cast<int>(Box(item, j).top));
-        }
-        lineH = height;
+        int maxDescent = 0;
+        lineH = EndLineAt(item, lineStart, p, maxDescent);
         step = 60;
         if (autoFit && y + lineH > B) {
           failed = true;
