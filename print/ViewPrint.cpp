@@ -163,6 +163,9 @@ void CTavrel6View::OnPrint(CDC* dc, CPrintInfo* info) {
     const int vw = static_cast<int>(dc->GetDeviceCaps(LOGPIXELSX) * w * 0.001);
     const int vh = static_cast<int>(dc->GetDeviceCaps(LOGPIXELSY) * h * 0.001);
     dc->SetViewportExt(vw, vh);
+    // The previous page's origin is still set: convert from this page's
+    // corner, so that logical (0, 0) is the paper's corner on every page.
+    dc->SetWindowOrg(0, 0);
     CPoint origin(dc->GetDeviceCaps(PHYSICALOFFSETX), dc->GetDeviceCaps(PHYSICALOFFSETY));
     dc->DPtoLP(&origin);
     if (!preview && printers && !printers->m_bNoPrinter && printers->m_printDrivers.GetSize() > 0) {

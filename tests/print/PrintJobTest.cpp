@@ -273,3 +273,69 @@ TEST_F(PrintJobTest, APageThatCannotBeSetUpEndsTheJob) {
 }
 
 }  // namespace
+
+namespace {
+
+// A black square on each chosen part, and where it must land on its page.
+struct PageMark {
+  const char* part;
+  int page;       // of the job
+  bool landscape; // the sheet is turned on the upright paper
+  CRichChild* item;
+};
+
+// Where a square at the sheet's (X, Y) lands on the upright paper at 200 dpi,
+// moved by the calibration offsets (ox, oy) as a print of that page moves.
+QRect Expected(const PageMark& m, int ox, int oy) {
+  int x = m.item->m_nLeft, y = m.item->m_nTop;
+  const int size = m.item->m_nWidth;
+  if (!m.landscape) return QRect((x + 25 * ox) / 5, (y + 25 * oy) / 5, size / 5, size / 5);
+  x += 25 * oy;
+  y -= 25 * ox;
+  return QRect(y / 5, (11000 - x - size) / 5, size / 5, size / 5);
+}
+
+TEST_F(PrintJobTest, EveryPageOfAJobPutsItsPartsWhereTheTemplateDoes) {
+  // Square 0.4 in, inside each part and, on the disc, inside its ring.
+  auto square = [&](const char* part, int l, int t) {
+    return AddImage(part, l, t, 400, 400, rendertest::SolidPicture(8, 8, RGB(0, 0, 0)));
+  };
+  PageMark disc{"Disc 1", 1, false, square("Disc 1", 2112, 300)};
+  PageMark front{"Front Cover", 2, true, mark};
+  PageMark back{"Back Cover", 3, false, square("Back Cover", 500, 500)};
+  struct Job {
+    BYTE front, back, disc;
+    std::vector<PageMark> marks;
+  };
+  PageMark backOnPage2 = back;
+  backOnPage2.page = 2;
+  const std::vector<Job> jobs = {
+      {1, 0, 1, {disc, front}},
+      {0, 1, 1, {disc, backOnPage2}},
+      {1, 1, 1, {disc, front, back}},
+  };
+  for (auto [ox, oy] : {std::pair{0, 0}, {4, -2}}) {
+    driver->m_nOffsetX = ox;
+    driver->m_nOffsetY = oy;
+    for (const Job& job : jobs) {
+      SCOPED_TRACE(testing::Message() << "offsets " << ox << "," << oy << ", pages " << job.marks.size());
+      settings.m_bPrintFront = job.front;
+      settings.m_bPrintBack = job.back;
+      settings.m_bPrintDisc1 = job.disc;
+      PrintJobResult result;
+      const std::string pdf = Print(result);
+      ASSERT_EQ(pdftest::PageCount(pdf), static_cast<int>(job.marks.size()));
+      for (const PageMark& m : job.marks) {
+        SCOPED_TRACE(m.part);
+        EXPECT_EQ(pdftest::PageSize(pdf, m.page), "612 x 792");
+        const QRect want = Expected(m, ox, oy);
+        const QRect at = pdftest::DarkBox(pdftest::Raster(pdf, m.page, 200), want.adjusted(-60, -60, 60, 60));
+        EXPECT_NEAR(at.left(), want.left(), 2);
+        EXPECT_NEAR(at.top(), want.top(), 2);
+        EXPECT_NEAR(at.width(), want.width(), 2);
+      }
+    }
+  }
+}
+
+}  // namespace
