@@ -58,87 +58,7 @@ CPrintDriver* Current() {
   return p->GetCurrentPrintDriver();
 }
 
-std::vector<BYTE> BytesOf(HGLOBAL h) { return h ? h->bytes : std::vector<BYTE>(); }
-void PutBytes(HGLOBAL& h, const std::vector<BYTE>& bytes) {
-  if (!h && bytes.empty()) return;
-  if (!h || h->bytes.size() != bytes.size()) {
-    GlobalFree(h);
-    h = bytes.empty() ? nullptr : GlobalAlloc(GHND, bytes.size());
-  }
-  if (h) h->bytes = bytes;
-}
-
 }  // namespace
-
-void CPrintChoices::Take() {
-  const CSettings& s = Settings();
-  printFront = s.m_bPrintFront;
-  printBack = s.m_bPrintBack;
-  printDisc1 = s.m_bPrintDisc1;
-  printDisc2 = s.m_bPrintDisc2;
-  printOnCD = s.m_bPrintOnCD;
-  helpCDPrinter = s.m_bHelpCDPrinter;
-  std::copy(std::begin(s.m_bPrintOptions), std::end(s.m_bPrintOptions), options);
-  copies = s.m_nCopies;
-  overlapFront = s.m_nOverlapFront;
-  overlapBack = s.m_nOverlapBack;
-  overlapDisc = s.m_nOverlapDisc;
-  discPosition = s.m_nDiscPosition;
-  if (View()) {
-    discTemplate = View()->m_nDiscTemplate;
-    coverTemplate = View()->m_nCoverTemplate;
-  }
-  records.clear();
-  if (CPrinterRecords* p = Printers()) {
-    current = p->m_nCurPrintDriver;
-    recordCount = p->m_printDrivers.GetSize();
-    for (INT_PTR i = 0; i < recordCount; ++i) {
-      auto* d = static_cast<CPrintDriver*>(p->m_printDrivers[i]);
-      records.push_back({d, BytesOf(d->m_hDevMode), BytesOf(d->m_hDevModeCD), d->m_nOffsetX, d->m_nOffsetY});
-    }
-  }
-}
-
-void CPrintChoices::Restore() {
-  CSettings& s = Settings();
-  s.m_bPrintFront = printFront;
-  s.m_bPrintBack = printBack;
-  s.m_bPrintDisc1 = printDisc1;
-  s.m_bPrintDisc2 = printDisc2;
-  s.m_bPrintOnCD = printOnCD;
-  s.m_bHelpCDPrinter = helpCDPrinter;
-  std::copy(std::begin(options), std::end(options), s.m_bPrintOptions);
-  s.m_nCopies = copies;
-  s.m_nOverlapFront = overlapFront;
-  s.m_nOverlapBack = overlapBack;
-  s.m_nOverlapDisc = overlapDisc;
-  s.m_nDiscPosition = discPosition;
-  if (CPrinterRecords* p = Printers()) {
-    // Records the dialog added go again.
-    while (p->m_printDrivers.GetSize() > recordCount) {
-      auto* d = static_cast<CPrintDriver*>(p->m_printDrivers[p->m_printDrivers.GetSize() - 1]);
-      d->FreeBlocks();
-      delete d;
-      p->m_printDrivers.RemoveAt(p->m_printDrivers.GetSize() - 1);
-    }
-    for (const Record& r : records) {
-      auto* d = static_cast<CPrintDriver*>(r.driver);
-      PutBytes(d->m_hDevMode, r.devMode);
-      PutBytes(d->m_hDevModeCD, r.devModeCD);
-      d->m_nOffsetX = r.offsetX;
-      d->m_nOffsetY = r.offsetY;
-    }
-    const BOOL changed = p->m_nCurPrintDriver != current;
-    p->m_nCurPrintDriver = current;
-    if (changed && !p->m_bNoPrinter) p->SelectPrintDriver(TRUE);
-  }
-  if (CTavrel6View* v = View(); v && (v->m_nDiscTemplate != discTemplate || v->m_nCoverTemplate != coverTemplate)) {
-    v->m_nDiscTemplate = discTemplate;
-    v->m_nCoverTemplate = coverTemplate;
-    v->ApplyTemplate(TRUE);
-    if (v->m_bSaveTemplates) v->SaveTemplates();
-  }
-}
 
 BOOL MakePrinterCurrent(const CString& name) {
   CPrinterRecords* p = Printers();
@@ -226,8 +146,6 @@ BOOL CLabelPrintDlg::OnInitDialog() {
   RunGuarded(712, [&] {
     CDialog::OnInitDialog();
     FitDropDownLists(*this, {1139});
-    m_pChoices = std::make_unique<CPrintChoices>();
-    m_pChoices->Take();
     m_hIcon = theApp.m_imlDialog.ExtractIcon(18);
     if (m_hIcon) SetIcon(m_hIcon, FALSE);
     CSettings& s = Settings();
@@ -586,7 +504,12 @@ void CLabelPrintDlg::OnOK() {
 }
 
 void CLabelPrintDlg::OnCancel() {
-  if (m_pChoices) m_pChoices->Restore();
+  // Cancel prints nothing and keeps every choice made; offsets typed into
+  // the box that still has the focus take effect as on leaving it.
+  if (Calibrating() && m_editOffsetX.m_hWnd) {
+    OnKillfocusOffset(1071);
+    OnKillfocusOffset(1082);
+  }
   if (View()) View()->m_bPreviewRequested = 0;
   EndDialog(IDCANCEL);
 }

@@ -2,11 +2,11 @@
 // and its media settings, the label parts to print, the copies, looks at
 // each part's options and preview on the tabs, and prints or asks for a
 // preview. In calibration mode it prints the calibration sheet and edits
-// the printer's offsets. Choices take effect at once; Cancel puts back
-// everything the dialog changed.
+// the printer's offsets. Choices take effect at once and stay: Cancel only
+// prints nothing.
 #pragma once
 
-#include <memory>
+#include <functional>
 
 #include "controls/GroupBox.h"
 #include "controls/ShadeButton.h"
@@ -14,8 +14,6 @@
 #include "platform/Core.h"
 #include "platform/dialog/Dialog.h"
 #include "print/PrintTabCtrl.h"
-
-struct CPrintChoices;
 
 class CLabelPrintDlg : public CDialog {
  public:
@@ -57,28 +55,6 @@ class CLabelPrintDlg : public CDialog {
   BOOL IsDouble() const;
   BOOL Calibrating() const;
   HICON m_hIcon = nullptr;
-  std::unique_ptr<CPrintChoices> m_pChoices;  // what Cancel puts back
-};
-
-// What the Print dialog can change, kept so that Cancel puts it back: the
-// print choices of the settings, the view's templates, the printer records
-// (the current one, their device modes and offsets, records added).
-struct CPrintChoices {
-  void Take();
-  void Restore();
-  struct Record {
-    void* driver;
-    std::vector<BYTE> devMode, devModeCD;
-    int offsetX, offsetY;
-  };
-  BYTE printFront = 0, printBack = 0, printDisc1 = 0, printDisc2 = 0, printOnCD = 0, helpCDPrinter = 0;
-  BYTE options[5] = {};
-  int copies = 1, overlapFront = 0, overlapBack = 0, overlapDisc = 0;
-  BYTE discPosition = 1;
-  int discTemplate = 0, coverTemplate = 0;
-  int current = 0;
-  INT_PTR recordCount = 0;
-  std::vector<Record> records;
 };
 
 // Makes the installed printer of that name the current printer record: the

@@ -18,15 +18,6 @@ CPrintDriver* Current() {
   return p->GetCurrentPrintDriver();
 }
 
-void Restore(HGLOBAL& h, const std::vector<BYTE>& bytes) {
-  if (bytes.empty()) return;
-  if (!h || h->bytes.size() != bytes.size()) {
-    GlobalFree(h);
-    h = GlobalAlloc(GHND, bytes.size());
-  }
-  if (h) h->bytes = bytes;
-}
-
 }  // namespace
 
 CPrintMediaDlg::CPrintMediaDlg(CWnd* parent) : CDialog(IDD_PRINT_MEDIA, parent) {
@@ -50,11 +41,6 @@ BOOL CPrintMediaDlg::OnInitDialog() {
     FitDropDownLists(*this, {1038, 1200, 1176, 1205});
     CPrintDriver* d = Current();
     CSettings* s = PrintContext().pSettings;
-    if (d) {
-      m_savedDevMode = d->m_hDevMode ? d->m_hDevMode->bytes : std::vector<BYTE>();
-      m_savedDevModeCD = d->m_hDevModeCD ? d->m_hDevModeCD->bytes : std::vector<BYTE>();
-    }
-    if (s) m_bSavedPrintOnCD = s->m_bPrintOnCD;
     SetWindowText((d ? d->GetDeviceName() : CString()) + " Properties");
     m_hIcon = theApp.m_imlDialog.ExtractIcon(18);
     if (m_hIcon) SetIcon(m_hIcon, FALSE);
@@ -202,17 +188,6 @@ void CPrintMediaDlg::OnDriverProperties(BOOL bDisc) {
   p->ShowDevModeProperties(bDisc);
   FillCombos(bDisc ? 2 : 1);
   if (!bDisc) p->SelectPrintDriver(TRUE);
-}
-
-void CPrintMediaDlg::OnCancel() {
-  // Cancel puts the device modes and the disc-settings choice back.
-  if (CPrintDriver* d = Current()) {
-    Restore(d->m_hDevMode, m_savedDevMode);
-    Restore(d->m_hDevModeCD, m_savedDevModeCD);
-    if (PrintContext().pPrinters) PrintContext().pPrinters->SelectPrintDriver(TRUE);
-  }
-  if (CSettings* s = PrintContext().pSettings) s->m_bPrintOnCD = m_bSavedPrintOnCD;
-  EndDialog(IDCANCEL);
 }
 
 BOOL CPrintMediaDlg::OnEraseBkgnd(CDC* dc) {

@@ -1,10 +1,8 @@
 // CPrintMediaDlg: the media type and paper tray of the current printer
 // record's two device modes, for paper labels and for printing directly on
 // a disc, and the printer's own options dialog on either. Choices take
-// effect at once; Cancel puts the device modes back as they were.
+// effect at once and stay when the dialog is cancelled.
 #pragma once
-
-#include <vector>
 
 #include "controls/EmbossStatic.h"
 #include "controls/GroupBox.h"
@@ -19,7 +17,6 @@ class CPrintMediaDlg : public CDialog {
   ~CPrintMediaDlg() override;
 
   BOOL OnInitDialog() override;
-  void OnCancel() override;
   BOOL OnEraseBkgnd(CDC* dc) override;
   void OnDestroy() override;
   // F1 opens the help.
@@ -40,6 +37,4 @@ class CPrintMediaDlg : public CDialog {
 
  private:
   HICON m_hIcon = nullptr;
-  std::vector<BYTE> m_savedDevMode, m_savedDevModeCD;
-  BYTE m_bSavedPrintOnCD = 0;
 };

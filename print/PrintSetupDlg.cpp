@@ -6,6 +6,7 @@
 #include "print/PrintMessage.h"
 #include "print/PrinterRecords.h"
 #include "res/PrintIds.h"
+#include "shell/Settings.h"
 #include "shell/Tavrel6App.h"
 
 namespace {
@@ -18,7 +19,64 @@ CPrintDriver* Current() {
   return p->GetCurrentPrintDriver();
 }
 
+std::vector<BYTE> BytesOf(HGLOBAL h) { return h ? h->bytes : std::vector<BYTE>(); }
+void PutBytes(HGLOBAL& h, const std::vector<BYTE>& bytes) {
+  if (!h && bytes.empty()) return;
+  if (!h || h->bytes.size() != bytes.size()) {
+    GlobalFree(h);
+    h = bytes.empty() ? nullptr : GlobalAlloc(GHND, bytes.size());
+  }
+  if (h) h->bytes = bytes;
+}
+
 }  // namespace
+
+// What Print Setup can change, kept so that its Cancel puts it back: the
+// current printer, records added, every device mode, the disc-settings
+// choice.
+struct CPrintChoices {
+  void Take();
+  void Restore();
+  struct Record {
+    CPrintDriver* driver;
+    std::vector<BYTE> devMode, devModeCD;
+  };
+  BYTE printOnCD = 0;
+  int current = 0;
+  INT_PTR recordCount = 0;
+  std::vector<Record> records;
+};
+
+void CPrintChoices::Take() {
+  if (CSettings* s = PrintContext().pSettings) printOnCD = s->m_bPrintOnCD;
+  records.clear();
+  if (CPrinterRecords* p = Printers()) {
+    current = p->m_nCurPrintDriver;
+    recordCount = p->m_printDrivers.GetSize();
+    for (INT_PTR i = 0; i < recordCount; ++i) {
+      auto* d = static_cast<CPrintDriver*>(p->m_printDrivers[i]);
+      records.push_back({d, BytesOf(d->m_hDevMode), BytesOf(d->m_hDevModeCD)});
+    }
+  }
+}
+
+void CPrintChoices::Restore() {
+  if (CSettings* s = PrintContext().pSettings) s->m_bPrintOnCD = printOnCD;
+  CPrinterRecords* p = Printers();
+  if (!p) return;
+  // Records the dialog added go again.
+  while (p->m_printDrivers.GetSize() > recordCount) {
+    auto* d = static_cast<CPrintDriver*>(p->m_printDrivers[p->m_printDrivers.GetSize() - 1]);
+    d->FreeBlocks();
+    delete d;
+    p->m_printDrivers.RemoveAt(p->m_printDrivers.GetSize() - 1);
+  }
+  for (const Record& r : records) {
+    PutBytes(r.driver->m_hDevMode, r.devMode);
+    PutBytes(r.driver->m_hDevModeCD, r.devModeCD);
+  }
+  p->m_nCurPrintDriver = current;
+}
 
 CPrintSetupDlg::CPrintSetupDlg(CWnd* parent) : CDialog(IDD_PRINT_SETUP, parent) {
   MapControl(CBN_SELCHANGE, 1139, [this] { OnSelchangePrinter(); });

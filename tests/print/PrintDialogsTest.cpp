@@ -1,9 +1,11 @@
 // The Print dialog, its media dialog and its option pages driven on the
 // offscreen platform over a design and fake printers: the totals, the tabs,
 // the disc-printer rules, DVD captions, calibration mode, the media lists,
-// the previews, and Cancel putting everything back.
+// the previews, and Cancel keeping what the user chose.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -138,12 +140,11 @@ TEST_F(PrintDialogs, TheTotalCountsSheetsAndCopiesAndTheTabsFollowTheChoice) {
   EXPECT_EQ(settings.m_bPrintFront, 1);
 }
 
-TEST_F(PrintDialogs, CancelPutsTheChoicesBack) {
+TEST_F(PrintDialogs, CancelPrintsNothingAndKeepsTheChoices) {
   Choose(1, 0, 1, 0);
-  const int printer = records->m_nCurPrintDriver;
   const INT_PTR count = records->m_printDrivers.GetSize();
   CLabelPrintDlg dlg;
-  Run<CLabelPrintDlg>(dlg, [&](CLabelPrintDlg& d) {
+  const INT_PTR result = Run<CLabelPrintDlg>(dlg, [&](CLabelPrintDlg& d) {
     Click(d, 1116);
     Click(d, 1132);
     d.SetDlgItemText(1154, "7");
@@ -154,11 +155,13 @@ TEST_F(PrintDialogs, CancelPutsTheChoicesBack) {
     EXPECT_EQ(records->GetCurrentPrintDriver()->GetDeviceName(), "Plain");
     Click(d, IDCANCEL);
   });
-  EXPECT_EQ(settings.m_bPrintFront, 1);
-  EXPECT_EQ(settings.m_bPrintBack, 0);
-  EXPECT_EQ(settings.m_nCopies, 1);
-  EXPECT_EQ(records->m_nCurPrintDriver, printer);
-  EXPECT_EQ(records->m_printDrivers.GetSize(), count);
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(settings.m_bPrintFront, 0);
+  EXPECT_EQ(settings.m_bPrintBack, 1);
+  EXPECT_EQ(settings.m_nCopies, 7);
+  // The printer chosen stays current, with the record made for it.
+  EXPECT_EQ(records->GetCurrentPrintDriver()->GetDeviceName(), "Plain");
+  EXPECT_EQ(records->m_printDrivers.GetSize(), count + 1);
 }
 
 TEST_F(PrintDialogs, OnADiscPrinterCoversAndDiscsExcludeEachOther) {
@@ -245,6 +248,30 @@ TEST_F(PrintDialogs, LeavingAnOffsetBoxByTheFocusStoresItsValue) {
   });
 }
 
+// Offsets typed into the calibration dialog stay when it is then
+// cancelled, also the one in the box that still has the focus.
+TEST_F(PrintDialogs, TypedOffsetsStayWhenTheCalibrationDialogIsCancelled) {
+  view.m_bCalibrationPage = 1;
+  CLabelPrintDlg dlg;
+  auto type = [](CWnd* edit, const QString& text) {
+    edit->SetFocus();
+    static_cast<CEdit*>(edit)->SetSel(0, -1);
+    for (QChar c : text) {
+      QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(edit->m_hWnd, &e);
+    }
+  };
+  const INT_PTR result = Run<CLabelPrintDlg>(dlg, [&](CLabelPrintDlg& d) {
+    type(d.GetDlgItem(1071), "-7");
+    type(d.GetDlgItem(1082), "55");
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+    QCoreApplication::sendEvent(d.GetDlgItem(1082)->m_hWnd, &esc);
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(records->GetCurrentPrintDriver()->m_nOffsetX, -7);
+  EXPECT_EQ(records->GetCurrentPrintDriver()->m_nOffsetY, 40);
+}
+
 TEST_F(PrintDialogs, TheFirstPrintOnADiscAsksAndCancellingTheMediaDialogCancelsTheJob) {
   MakeDiscPrinterTemplate();
   Choose(0, 0, 1, 0);
@@ -260,13 +287,13 @@ TEST_F(PrintDialogs, TheFirstPrintOnADiscAsksAndCancellingTheMediaDialogCancelsT
   EXPECT_EQ(mediaRuns, std::vector<BOOL>{TRUE});
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].rfind("You have chosen to print directly on a CD.", 0), 0u);
-  // Cancel puts the notice's flag back too.
-  EXPECT_EQ(settings.m_bHelpCDPrinter, 1);
+  // The job is cancelled, the ticked box is not: the notice stays away.
+  EXPECT_EQ(settings.m_bHelpCDPrinter, 0);
 }
 
-TEST_F(PrintDialogs, TheMediaDialogListsTheDriversChoicesAndCancelKeepsTheDeviceModes) {
+TEST_F(PrintDialogs, TheMediaDialogListsTheDriversChoicesAndCancelKeepsThem) {
   CPrintDriver* driver = records->GetCurrentPrintDriver();
-  const std::vector<BYTE> before = driver->m_hDevMode->bytes;
+  settings.m_bPrintOnCD = 0;
   CPrintMediaDlg dlg;
   Run<CPrintMediaDlg>(dlg, [&](CPrintMediaDlg& d) {
     EXPECT_EQ(d.GetWindowText(), driver->GetDeviceName() + " Properties");
@@ -287,9 +314,11 @@ TEST_F(PrintDialogs, TheMediaDialogListsTheDriversChoicesAndCancelKeepsTheDevice
     types->SetCurSel(glossy);
     d.OnSelchange(1038);
     EXPECT_EQ(driver->SetMediaType(false, CPrintDriver::kRead), 257);
+    Click(d, 1116);
     Click(d, IDCANCEL);
   }, "media-dialog");
-  EXPECT_EQ(driver->m_hDevMode->bytes, before);
+  EXPECT_EQ(driver->SetMediaType(false, CPrintDriver::kRead), 257);
+  EXPECT_EQ(settings.m_bPrintOnCD, 1);
 }
 
 TEST_F(PrintDialogs, APrinterWithoutTraysShowsAutomaticOnly) {
