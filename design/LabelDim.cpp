@@ -1,6 +1,17 @@
 #include "design/LabelDim.h"
 
+#include <algorithm>
+
 IMPLEMENT_SERIAL(CLabelDim, CObject, VERSIONABLE_SCHEMA | 420)
+
+namespace {
+
+// No sheet the program makes is longer than A4 (11693 thousandths of an
+// inch), and its parts and disc positions lie on their sheets.
+constexpr int kLargestLength = 11693;
+constexpr int kLastSheet = 3;
+
+}  // namespace
 
 CLabelDim::CLabelDim(const CLabelDim& other) : CObject() { *this = other; }
 
@@ -45,7 +56,19 @@ void CLabelDim::Serialize(CArchive& ar) {
       *f = n;
     }
     for (RECT& rc : m_rcSaved) ar >> rc.left >> rc.top >> rc.right >> rc.bottom;
+    BringIntoRange();
   }
+}
+
+void CLabelDim::BringIntoRange() {
+  for (int* length : {&m_nPage1Width, &m_nPage1Height, &m_nPage2Width, &m_nPage2Height, &m_nLeft1, &m_nLeft2,
+                      &m_nTop1, &m_nTop2, &m_nWidth1, &m_nWidth2, &m_nHeight1, &m_nHeight2, &m_nTabWidth})
+    *length = std::clamp(*length, 0, kLargestLength);
+  for (RECT& rc : m_rcSaved)
+    for (LONG* v : {&rc.left, &rc.top, &rc.right, &rc.bottom}) *v = std::clamp<LONG>(*v, 0, kLargestLength);
+  m_nSheet1 = std::clamp(m_nSheet1, 0, kLastSheet);
+  m_nSheet2 = std::clamp(m_nSheet2, 0, kLastSheet);
+  m_bFolded = m_bFolded ? 1 : 0;
 }
 
 void CLabelDim::SetDefault(const CString& key) {

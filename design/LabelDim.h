@@ -15,7 +15,8 @@ class CLabelDim : public CObject {
   CLabelDim(const CLabelDim& other);
   CLabelDim& operator=(const CLabelDim& other);
 
-  // A failure is passed on to the reader of the whole file.
+  // A failure is passed on to the reader of the whole file. A record read
+  // is brought into the ranges the program writes.
   void Serialize(CArchive& ar) override;
 
   // Fills the built-in values of "Disc", "Jewel", "DVD" or "DVD Slim"; any
@@ -36,4 +37,7 @@ class CLabelDim : public CObject {
   int m_bFolded = 0;
   int m_nTabWidth = 0;
   RECT m_rcSaved[6] = {};
+
+ private:
+  void BringIntoRange();
 };

@@ -1,13 +1,26 @@
 // Applying label templates to the part items, showing a part, and the View
 // and Layout commands that switch parts, guides and templates.
+#include <climits>
+
 #include "design/DesignHost.h"
 #include "design/Tavrel6View.h"
+
+namespace {
+
+// A length that applying a template computes. One that no length can hold
+// means the template cannot be applied to this design.
+int Length(double v) {
+  if (!(v >= INT_MIN && v <= INT_MAX)) throw CException("length out of range");
+  return static_cast<int>(v);
+}
+
+}  // namespace
 
 void CTavrel6View::SetPartRect(CRichChild* cover, int left, int top, int width, int height) {
   if (!cover || cover->m_strKind != "Cover") return;
   const int oldLeft = cover->Left(READ_VALUE), oldTop = cover->Top(READ_VALUE);
   const int oldWidth = cover->Width(READ_VALUE), oldHeight = cover->Height(READ_VALUE);
-  const int dx = left - oldLeft, dy = top - oldTop;
+  const int dx = Length(static_cast<double>(left) - oldLeft), dy = Length(static_cast<double>(top) - oldTop);
   const bool disc = cover->m_strSheet == "1";
   float fx = (width != oldWidth && oldWidth != 0) ? static_cast<float>(static_cast<double>(width) / oldWidth) : 0.0f;
   float fy =
@@ -22,23 +35,24 @@ void CTavrel6View::SetPartRect(CRichChild* cover, int left, int top, int width, 
     if (!item || item == cover || item->m_strPart != cover->m_strPart || item->m_strKind == "Cover") continue;
     item->m_strSheet = cover->m_strSheet;
     if (cover->m_strPart == "Front Cover") item->FreeLayout();
-    item->Left(item->Left(READ_VALUE) + dx);
-    item->Top(item->Top(READ_VALUE) + dy);
+    item->Left(Length(static_cast<double>(item->Left(READ_VALUE)) + dx));
+    item->Top(Length(static_cast<double>(item->Top(READ_VALUE)) + dy));
     if (disc) {
       item->FreeLayout();
       if (fx != 0.0f) {
-        item->Left(static_cast<int>((item->Left(READ_VALUE) - left) * static_cast<double>(fx) + left));
-        item->Width(static_cast<int>(item->Width(READ_VALUE) * static_cast<double>(fx)));
+        item->Left(Length((static_cast<double>(item->Left(READ_VALUE)) - left) * static_cast<double>(fx) + left));
+        item->Width(Length(item->Width(READ_VALUE) * static_cast<double>(fx)));
       }
       if (fy != 0.0f) {
-        item->Top(static_cast<int>((item->Top(READ_VALUE) - top) * static_cast<double>(fy) + top));
-        item->Height(static_cast<int>(item->Height(READ_VALUE) * static_cast<double>(fy)));
+        item->Top(Length((static_cast<double>(item->Top(READ_VALUE)) - top) * static_cast<double>(fy) + top));
+        item->Height(Length(item->Height(READ_VALUE) * static_cast<double>(fy)));
       }
     } else if (item->m_strKind == "Boundary") {
       item->Height(height);
       if (cover->m_strPart == "Back Cover") {
         item->Width(cover->m_nTabWidth);
-        if (item->m_strName == "Right Tab") item->Left(left + width - cover->m_nTabWidth);
+        if (item->m_strName == "Right Tab")
+          item->Left(Length(static_cast<double>(left) + width - cover->m_nTabWidth));
       } else if (cover->m_strPart == "Front Cover") {
         item->Width(width / 2);
       }
@@ -79,10 +93,10 @@ void CTavrel6View::ApplyTemplate(BOOL bCheckPrintOnCD) {
         item->m_strSheet = FormatC("%d", t->m_nSheet1);
         if (item->m_nFolded && !t->m_bFolded) {
           item->Width(item->Width(READ_VALUE) / 2);
-          item->Left(item->Left(READ_VALUE) + item->Width(READ_VALUE));
+          item->Left(Length(static_cast<double>(item->Left(READ_VALUE)) + item->Width(READ_VALUE)));
         } else if (!item->m_nFolded && t->m_bFolded) {
-          item->Left(item->Left(READ_VALUE) - item->Width(READ_VALUE));
-          item->Width(item->Width(READ_VALUE) * 2);
+          item->Left(Length(static_cast<double>(item->Left(READ_VALUE)) - item->Width(READ_VALUE)));
+          item->Width(Length(item->Width(READ_VALUE) * 2.0));
         }
         item->m_nFolded = t->m_bFolded;
         SetPartRect(item, t->m_nLeft1, t->m_nTop1, t->m_nWidth1, t->m_nHeight1);
