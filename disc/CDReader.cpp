@@ -91,7 +91,7 @@ int CCDReader::ReadTOCDevice(const CString& device, BYTE* toc, BOOL bCDText, CDi
       if (tocRead && bCDText) {
         std::memset(m_cdText, 0, sizeof m_cdText);
         if (cd.SendReadCommand(kReadCdText, sizeof kReadCdText, m_cdText, sizeof m_cdText, kCdTextTimeoutMs) && info)
-          ParseCDText(m_cdText, sizeof m_cdText, *info);
+          ParseCDText(m_cdText, sizeof m_cdText, *info, toc[2]);
         std::memset(m_cdText, 0, sizeof m_cdText);
       }
       cd.Close();

@@ -68,8 +68,10 @@ class CCDReader : public CObject {
   static CString GetCddbQuery(const BYTE* toc);
 
   // Parses a CD-TEXT answer (READ TOC format 5) of length bytes into info;
-  // TRUE when at least one title or performer was stored.
-  static BOOL ParseCDText(const BYTE* buffer, int length, CDiscInfo& info);
+  // TRUE when at least one title or performer was stored. The strings after
+  // the disc's own belong to the tracks from firstTrack on (the TOC's first
+  // track number).
+  static BOOL ParseCDText(const BYTE* buffer, int length, CDiscInfo& info, int firstTrack = 1);
 
  private:
   int ReadTOCDevice(const CString& device, BYTE* toc, BOOL bCDText, CDiscInfo* info);

@@ -11,6 +11,7 @@ constexpr int kPackSize = 18;
 constexpr int kHeaderSize = 4;
 constexpr int kMaxPacks = 255;
 constexpr int kMaxString = 255;
+constexpr int kTextTypes = 6;  // title, performer, songwriter, composer, arranger, message
 
 }  // namespace
 
@@ -22,11 +23,13 @@ void CDiscInfo::Reset() {
   m_strMessage.Empty();
 }
 
-BOOL CCDReader::ParseCDText(const BYTE* buffer, int length, CDiscInfo& info) {
+BOOL CCDReader::ParseCDText(const BYTE* buffer, int length, CDiscInfo& info, int firstTrack) {
   BOOL found = FALSE;
   RunGuarded(202, [&] {
     if (!buffer) return;
+    if (firstTrack < 1 || firstTrack > 99) firstTrack = 1;
     std::map<int, CString> titles, performers;
+    CString previous[kTextTypes];  // the last string of each pack type
     CString text;
     for (int k = 0; k < kMaxPacks; ++k) {
       int at = kHeaderSize + kPackSize * k;
@@ -35,7 +38,9 @@ BOOL CCDReader::ParseCDText(const BYTE* buffer, int length, CDiscInfo& info) {
       if (pack[2] != k) break;
       int type = pack[0];
       int block = (pack[3] >> 4) & 0x07;
-      if (type < 0x80 || type > 0x85 || block != 0) continue;
+      // Only the first block is read, and only when its text is single-byte.
+      bool doubleByte = (pack[3] & 0x80) != 0;
+      if (type < 0x80 || type >= 0x80 + kTextTypes || block != 0 || doubleByte) continue;
       int track = pack[1];
       for (int j = 4; j < 16; ++j) {
         if (pack[j] != 0) {
@@ -43,13 +48,18 @@ BOOL CCDReader::ParseCDText(const BYTE* buffer, int length, CDiscInfo& info) {
           if (text.GetLength() < kMaxString) text.AppendChar(static_cast<char>(pack[j]));
           continue;
         }
+        // A string that is only a tab is the same as the one before it.
+        if (text == "\t") text = previous[type - 0x80];
+        previous[type - 0x80] = text;
+        // The disc's own string comes first, then those of its tracks.
+        const int next = track == 0 ? firstTrack : track + 1;
         switch (type) {
           case 0x80:
             if (track == 0)
               info.m_strAlbumTitle = text;
             else
               titles[track] = text;
-            ++track;
+            track = next;
             found = TRUE;
             break;
           case 0x81:
@@ -57,12 +67,12 @@ BOOL CCDReader::ParseCDText(const BYTE* buffer, int length, CDiscInfo& info) {
               info.m_strAlbumArtist = text;
             else
               performers[track] = text;
-            ++track;
+            track = next;
             found = TRUE;
             break;
           case 0x85:
             info.m_strMessage += text;
-            ++track;
+            track = next;
             break;
           default:  // songwriter, composer, arranger
             break;

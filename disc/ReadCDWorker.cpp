@@ -75,14 +75,17 @@ BOOL AskFreedb(CReadCDLookup& lookup, const CReadCDSources& sources, const BYTE*
   return TRUE;
 }
 
-void AddCDText(CReadCDLookup& lookup, CReadCDDiscText& text, int tracks) {
+void AddCDText(CReadCDLookup& lookup, CReadCDDiscText& text, const BYTE* toc, int tracks) {
   lookup.SetStatusText(" Scanning CD-TEXT ");
   if (!text.m_strArtist.IsEmpty() || !text.m_strTitle.IsEmpty() || !text.m_arTracks.IsEmpty()) {
     auto record = std::make_unique<CFreedbRecord>();
     if (!text.m_strArtist.IsEmpty()) record->m_strArtist = text.m_strArtist;
     if (!text.m_strTitle.IsEmpty()) record->m_strTitle = text.m_strTitle;
-    for (int i = 0; i < tracks && i + 1 < text.m_arTracks.GetSize(); ++i)
-      record->m_arTrackTitles.Add(text.m_arTracks[i + 1]);
+    // The titles are kept by track number, and a disc's first track need not
+    // be 1.
+    const int first = toc[2];
+    for (int i = 0; i < tracks && first + i < text.m_arTracks.GetSize(); ++i)
+      record->m_arTrackTitles.Add(text.m_arTracks[first + i]);
     record->m_strSubmitted[2] = "CD-TEXT";
     lookup.AddMatch(std::move(record));
   }
@@ -105,7 +108,7 @@ void AudioLookup(CReadCDLookup& lookup, const CReadCDSources& sources, const BYT
   const CReadCDOptions& options = lookup.Options();
   lookup.ClearMatches();
   if (options.m_bFreedb && !AskFreedb(lookup, sources, toc)) return;
-  if (options.m_bCDText) AddCDText(lookup, text, tracks);
+  if (options.m_bCDText) AddCDText(lookup, text, toc, tracks);
   if (options.m_bCDPlayer) AddCDPlayerEntry(lookup, toc);
   lookup.m_nStatus.store(kReadDone);
 }

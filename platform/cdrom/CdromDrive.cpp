@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/cdrom/CdromSystem.h"
 
@@ -25,6 +27,7 @@ class CRealCdromSystem : public CCdromSystem {
   int Open(const char* path, int flags) override { return ::open(path, flags | O_CLOEXEC); }
   int Ioctl(int fd, unsigned long request, void* arg) override { return ::ioctl(fd, request, arg); }
   int Close(int fd) override { return ::close(fd); }
+  void Sleep(unsigned milliseconds) override { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
   bool ReadText(const char* path, std::string& text) override {
     std::ifstream in(path, std::ios::binary);
@@ -108,6 +111,40 @@ std::vector<std::string> SplitBlanks(const std::string& line) {
   return fields;
 }
 
+// A drive that has just been given a disc reports a medium change once and
+// is not ready while it spins up; such a command is sent again, at most this
+// many times, with a wait while the drive becomes ready (about as long as the
+// kernel's own requests wait in all).
+constexpr int kCommandRetries = 10;
+constexpr unsigned kBecomingReadyWaitMs = 500;
+
+enum class CommandAnswer { good, retryNow, retryAfterWait, failed };
+
+CommandAnswer JudgeAnswer(const sg_io_hdr_t& io, const unsigned char* sense) {
+  if (io.status == 0 && io.host_status == 0 && io.driver_status == 0 && (io.info & SG_INFO_OK_MASK) == SG_INFO_OK)
+    return CommandAnswer::good;
+  // Only a CHECK CONDITION with its sense data can be tried again.
+  if (io.host_status != 0 || (io.status != 0x02 && !(io.driver_status & 0x08))) return CommandAnswer::failed;
+  // Sense data in the fixed (70h, 71h) or the descriptor (72h, 73h) format.
+  const int length = std::min<int>(io.sb_len_wr, 32);
+  int key = -1, asc = -1, ascq = -1;
+  const int format = length > 0 ? sense[0] & 0x7F : 0;
+  if ((format == 0x70 || format == 0x71) && length >= 3) {
+    key = sense[2] & 0x0F;
+    if (length >= 14) {
+      asc = sense[12];
+      ascq = sense[13];
+    }
+  } else if ((format == 0x72 || format == 0x73) && length >= 4) {
+    key = sense[1] & 0x0F;
+    asc = sense[2];
+    ascq = sense[3];
+  }
+  if (key == 0x06) return CommandAnswer::retryNow;  // UNIT ATTENTION
+  if (key == 0x02 && asc == 0x04 && ascq == 0x01) return CommandAnswer::retryAfterWait;  // becoming ready
+  return CommandAnswer::failed;
+}
+
 }  // namespace
 
 CCdromSystem& CdromSystem() {
@@ -185,22 +222,27 @@ void CCdromDrive::StopAudio() {
 
 BOOL CCdromDrive::SendReadCommand(const BYTE* cdb, int cdbLength, BYTE* buffer, UINT length, UINT timeoutMs) {
   if (m_fd < 0 || !cdb || cdbLength <= 0 || cdbLength > 16 || !buffer) return FALSE;
+  CCdromSystem& sys = CdromSystem();
   unsigned char command[16] = {};
   std::memcpy(command, cdb, static_cast<std::size_t>(cdbLength));
-  unsigned char sense[32] = {};
-  sg_io_hdr_t io {};
-  io.interface_id = 'S';
-  io.dxfer_direction = SG_DXFER_FROM_DEV;
-  io.cmd_len = static_cast<unsigned char>(cdbLength);
-  io.mx_sb_len = sizeof sense;
-  io.dxfer_len = length;
-  io.dxferp = buffer;
-  io.cmdp = command;
-  io.sbp = sense;
-  io.timeout = timeoutMs;
-  if (CdromSystem().Ioctl(m_fd, SG_IO, &io) != 0) return FALSE;
-  return io.status == 0 && io.host_status == 0 && io.driver_status == 0 &&
-         (io.info & SG_INFO_OK_MASK) == SG_INFO_OK;
+  for (int attempt = 0;; ++attempt) {
+    unsigned char sense[32] = {};
+    sg_io_hdr_t io {};
+    io.interface_id = 'S';
+    io.dxfer_direction = SG_DXFER_FROM_DEV;
+    io.cmd_len = static_cast<unsigned char>(cdbLength);
+    io.mx_sb_len = sizeof sense;
+    io.dxfer_len = length;
+    io.dxferp = buffer;
+    io.cmdp = command;
+    io.sbp = sense;
+    io.timeout = timeoutMs;
+    if (sys.Ioctl(m_fd, SG_IO, &io) != 0) return FALSE;
+    const CommandAnswer answer = JudgeAnswer(io, sense);
+    if (answer == CommandAnswer::good) return TRUE;
+    if (answer == CommandAnswer::failed || attempt == kCommandRetries) return FALSE;
+    if (answer == CommandAnswer::retryAfterWait) sys.Sleep(kBecomingReadyWaitMs);
+  }
 }
 
 BOOL CCdromDrive::ReadTocEntries(BYTE* toc, UINT length) {

@@ -33,7 +33,9 @@ class CCdromDrive {
 
   // Sends a command block that reads data from the device into buffer
   // (length bytes at most). TRUE only when the command reached the device
-  // and the device answered with a good status.
+  // and the device answered with a good status. A command that meets a
+  // medium change (UNIT ATTENTION) or a drive becoming ready is sent again a
+  // few times, with a short wait while the drive becomes ready.
   BOOL SendReadCommand(const BYTE* cdb, int cdbLength, BYTE* buffer, UINT length, UINT timeoutMs);
 
   // The table of contents through the drive's own CD-ROM requests, written in

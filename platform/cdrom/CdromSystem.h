@@ -1,6 +1,6 @@
 // The system calls through which the CD layer reaches the drives: open,
-// ioctl and close of a device, and the kernel's text files that list the
-// drives and the mounts. The real system is used unless a test installs a
+// ioctl and close of a device, a short wait between two tries of a command,
+// and the kernel's text files that list the drives and the mounts. The real system is used unless a test installs a
 // simulated one (see SimulatedCdrom.h).
 #pragma once
 
@@ -15,6 +15,8 @@ class CCdromSystem {
   virtual int Open(const char* path, int flags) = 0;
   virtual int Ioctl(int fd, unsigned long request, void* arg) = 0;
   virtual int Close(int fd) = 0;
+  // Waits before a command is sent again.
+  virtual void Sleep(unsigned milliseconds) = 0;
 
   // The whole text of a (kernel) file; false when it cannot be read.
   virtual bool ReadText(const char* path, std::string& text) = 0;

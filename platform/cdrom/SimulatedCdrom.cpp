@@ -15,12 +15,12 @@ namespace {
 constexpr unsigned kMajor = 11;
 
 // A CHECK CONDITION answer with fixed-format sense data.
-void CheckCondition(sg_io_hdr_t& io, BYTE key, BYTE asc) {
+void CheckCondition(sg_io_hdr_t& io, BYTE key, BYTE asc, BYTE ascq = 0) {
   io.status = 0x02;
   io.masked_status = 0x01;
   io.driver_status = 0x08;
   io.info = SG_INFO_CHECK;
-  BYTE sense[18] = {0x70, 0, key, 0, 0, 0, 0, 10, 0, 0, 0, 0, asc, 0, 0, 0, 0, 0};
+  BYTE sense[18] = {0x70, 0, key, 0, 0, 0, 0, 10, 0, 0, 0, 0, asc, ascq, 0, 0, 0, 0};
   std::size_t n = std::min<std::size_t>(io.mx_sb_len, sizeof sense);
   if (io.sbp && n) std::memcpy(io.sbp, sense, n);
   io.sb_len_wr = static_cast<unsigned char>(n);
@@ -71,6 +71,13 @@ void CSimulatedCdrom::EjectDisc(const std::string& device) {
 void CSimulatedCdrom::SetFault(const std::string& device, Fault fault) {
   std::lock_guard lock(m_mutex);
   m_drives.at(device).fault = fault;
+}
+
+void CSimulatedCdrom::SetSpinUp(const std::string& device, int unitAttentions, int notReady) {
+  std::lock_guard lock(m_mutex);
+  Drive& drive = m_drives.at(device);
+  drive.unitAttentions = unitAttentions;
+  drive.notReady = notReady;
 }
 
 void CSimulatedCdrom::SetFile(const std::string& path, std::string text) {
@@ -194,6 +201,14 @@ int CSimulatedCdrom::Close(int fd) {
   return 0;
 }
 
+void CSimulatedCdrom::Sleep(unsigned milliseconds) {
+  std::lock_guard lock(m_mutex);
+  Request request;
+  request.kind = "sleep";
+  request.sleepMs = milliseconds;
+  m_requests.push_back(request);
+}
+
 int CSimulatedCdrom::Ioctl(int fd, unsigned long code, void* arg) {
   std::lock_guard lock(m_mutex);
   auto handle = m_handles.find(fd);
@@ -276,6 +291,16 @@ int CSimulatedCdrom::SgIo(Drive& drive, void* arg, Request& request) {
   io.resid = 0;
   if (!drive.hasDisc) {
     CheckCondition(io, 0x02, 0x3A);  // not ready, medium not present
+    return 0;
+  }
+  if (drive.unitAttentions > 0) {
+    --drive.unitAttentions;
+    CheckCondition(io, 0x06, 0x28);  // unit attention, medium may have changed
+    return 0;
+  }
+  if (drive.notReady > 0) {
+    --drive.notReady;
+    CheckCondition(io, 0x02, 0x04, 0x01);  // not ready, becoming ready
     return 0;
   }
   const BYTE* cdb = io.cmdp;

@@ -26,7 +26,7 @@ class CSimulatedCdrom : public CCdromSystem {
 
   // One request as the drive received it.
   struct Request {
-    std::string kind;              // "open", "close", "pause", "sg_io", "tochdr", "tocentry", "other"
+    std::string kind;              // "open", "close", "pause", "sg_io", "tochdr", "tocentry", "other", "sleep"
     std::string device;
     int openFlags = 0;             // open: the flags given
     std::vector<BYTE> cdb;         // sg_io: the command block
@@ -37,6 +37,7 @@ class CSimulatedCdrom : public CCdromSystem {
     int senseLength = 0;
     int tocTrack = 0;              // tocentry: the track asked for
     int tocFormat = 0;             //           and the address format
+    UINT sleepMs = 0;              // sleep: the wait
   };
 
   // A drive at the device path, listed in the kernel's drive list unless
@@ -45,6 +46,11 @@ class CSimulatedCdrom : public CCdromSystem {
   void InsertDisc(const std::string& device, std::vector<BYTE> toc, std::vector<BYTE> cdText = {});
   void EjectDisc(const std::string& device);
   void SetFault(const std::string& device, Fault fault);
+  // A disc just put in: the next pass-through commands answer UNIT ATTENTION
+  // (medium may have changed) unitAttentions times, then NOT READY (becoming
+  // ready) notReady times, then as usual. The drive's own CD-ROM requests
+  // answer at once, as the kernel retries them itself.
+  void SetSpinUp(const std::string& device, int unitAttentions, int notReady);
 
   // Text files and folders the CD layer reads ("/proc/self/mountinfo",
   // "/proc/sys/dev/cdrom/info", "/sys/class/block"). Unset files do not
@@ -69,6 +75,8 @@ class CSimulatedCdrom : public CCdromSystem {
   int Open(const char* path, int flags) override;
   int Ioctl(int fd, unsigned long request, void* arg) override;
   int Close(int fd) override;
+  // Records the wait and returns at once.
+  void Sleep(unsigned milliseconds) override;
   bool ReadText(const char* path, std::string& text) override;
   std::vector<std::string> ListFolder(const char* path) override;
   bool DeviceNumber(const char* path, unsigned& major, unsigned& minor) override;
@@ -82,6 +90,8 @@ class CSimulatedCdrom : public CCdromSystem {
     std::vector<BYTE> toc;
     std::vector<BYTE> cdText;
     Fault fault = faultNone;
+    int unitAttentions = 0;
+    int notReady = 0;
   };
   int SgIo(Drive& drive, void* arg, Request& request);
   int TocHeader(Drive& drive, void* arg);

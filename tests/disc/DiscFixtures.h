@@ -58,6 +58,11 @@ inline std::vector<BYTE> LoadToc(const std::string& name) {
   return CSimulatedCdrom::LoadHexFile(std::string(TEST_DATA_DIR) + "/disc/toc/" + name);
 }
 
+// A CD-TEXT answer of tests/data/disc/cdtext (see make-cdtext.py there).
+inline std::vector<BYTE> LoadCdText(const std::string& name) {
+  return CSimulatedCdrom::LoadHexFile(std::string(TEST_DATA_DIR) + "/disc/cdtext/" + name);
+}
+
 // The CRC of a CD-TEXT pack: CRC-16 with the polynomial x^16 + x^12 + x^5 + 1
 // over bytes 0 to 15, inverted, stored high byte first.
 inline void SetPackCrc(BYTE* pack) {

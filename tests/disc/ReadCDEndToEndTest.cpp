@@ -120,6 +120,58 @@ TEST(ReadCDEndToEnd, AudioDiscThroughFreedbCDTextAndCDPlayerIni) {
   EXPECT_EQ(std::vector<BYTE>(toc, toc + kTOCSize), TocBuffer(AudioDisc()));
 }
 
+TEST(ReadCDEndToEnd, CDTextAsPressedDiscsWriteIt) {
+  struct Case {
+    const char* name;
+    const char* cdText;
+    std::vector<BYTE> toc;
+    int unitAttentions = 0, notReady = 0;
+    bool found;
+    const char* artist;
+    const char* title;
+    std::vector<CString> tracks;
+  } cases[] = {
+      {"a performer that is only a tab repeats the one before", "tab-performers.hex",
+       MakeToc(1, {{0x10, 0, 2, 0}, {0x10, 4, 0, 0}, {0x10, 8, 0, 0}, {0x10, 12, 0, 0}}, {0x10, 16, 0, 0}), 0, 0, true,
+       "The Lanterns", "Harbour Lights", {"Low Tide", "Gulls", "Mara Quell / Salt Air", "Mara Quell / Night Ferry"}},
+      {"tracks 5 to 7 keep their titles", "tracks-5-to-7.hex",
+       MakeToc(5, {{0x10, 0, 2, 0}, {0x10, 4, 0, 0}, {0x10, 8, 0, 0}}, {0x10, 12, 0, 0}), 0, 0, true, "The Lanterns",
+       "Tides", {"Jetty", "Tidal Clock", "Home Port"}},
+      {"double-byte text is left to the other sources", "double-byte.hex",
+       MakeToc(1, {{0x10, 0, 2, 0}, {0x10, 4, 0, 0}, {0x10, 8, 0, 0}}, {0x10, 12, 0, 0}), 0, 0, false, "", "", {}},
+      {"a disc read right after it goes in", "tracks-5-to-7.hex",
+       MakeToc(5, {{0x10, 0, 2, 0}, {0x10, 4, 0, 0}, {0x10, 8, 0, 0}}, {0x10, 12, 0, 0}), 1, 2, true, "The Lanterns",
+       "Tides", {"Jetty", "Tidal Clock", "Home Port"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedMachine machine;
+    machine.sim.AddDrive("/dev/sr0");
+    machine.sim.InsertDisc("/dev/sr0", c.toc, LoadCdText(c.cdText));
+    machine.sim.SetSpinUp("/dev/sr0", c.unitAttentions, c.notReady);
+    CReadCDOptions options = Options(ClosedPort());
+    options.m_bFreedb = options.m_bCDPlayer = FALSE;
+    auto lookup = std::make_shared<CReadCDLookup>(options);
+    CReadCDWorker worker;
+    worker.Start(lookup, RealSources());
+    ASSERT_TRUE(worker.Wait(10000));
+    EXPECT_EQ(lookup->m_nStatus.load(), kReadDone);
+    CArray<CFreedbRecord> matches;
+    lookup->GetMatches(matches);
+    EXPECT_EQ(matches.GetSize(), c.found ? 1 : 0);
+    if (c.found && matches.GetSize() == 1) {
+      EXPECT_EQ(matches[0].m_strSubmitted[2], "CD-TEXT");
+      EXPECT_EQ(matches[0].m_strArtist, c.artist);
+      EXPECT_EQ(matches[0].m_strTitle, c.title);
+      std::vector<CString> tracks(matches[0].m_arTrackTitles.begin(), matches[0].m_arTrackTitles.end());
+      EXPECT_EQ(tracks, c.tracks);
+    }
+    BYTE toc[kTOCSize];
+    lookup->GetTOC(toc);
+    EXPECT_EQ(std::vector<BYTE>(toc, toc + kTOCSize), TocBuffer(c.toc));
+  }
+}
+
 TEST(ReadCDEndToEnd, DataDiscListsItsMp3Files) {
   SimulatedMachine machine;
   machine.sim.AddDrive("/dev/sr0");

@@ -99,6 +99,38 @@ TEST(CdromDrives, SendsReadCommandsWithTheirHeaderAndJudgesTheStatus) {
   EXPECT_EQ(m.sim.OpenHandles(), 0);
 }
 
+TEST(CdromDrives, SendsACommandAgainWhileADiscJustPutInSpinsUp) {
+  struct Case {
+    const char* name;
+    int unitAttentions, notReady;
+    bool disc;
+    BOOL answered;
+    std::size_t commands, waits;
+  } cases[] = {
+      {"a medium change, then not ready twice", 1, 2, true, TRUE, 4, 2},
+      {"ten medium changes", 10, 0, true, TRUE, 11, 0},
+      {"a drive that stays not ready is given up", 0, 100, true, FALSE, 11, 10},
+      {"an empty drive is not asked again", 0, 0, false, FALSE, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine m;
+    m.sim.AddDrive("/dev/sr0");
+    if (c.disc) m.sim.InsertDisc("/dev/sr0", Toc("audio.hex"));
+    m.sim.SetSpinUp("/dev/sr0", c.unitAttentions, c.notReady);
+    CCdromDrive drive;
+    ASSERT_TRUE(drive.Open("/dev/sr0"));
+    m.sim.ClearRequests();
+    std::vector<BYTE> buffer(804, 0);
+    EXPECT_EQ(drive.SendReadCommand(kReadToc, 10, buffer.data(), 804, 5000), c.answered);
+    EXPECT_EQ(buffer[3], c.answered ? 3 : 0);
+    EXPECT_EQ(m.sim.Requests("sg_io").size(), c.commands);
+    auto waits = m.sim.Requests("sleep");
+    EXPECT_EQ(waits.size(), c.waits);
+    for (const auto& w : waits) EXPECT_EQ(w.sleepMs, 500u);
+  }
+}
+
 TEST(CdromDrives, AssemblesTheTableFromTheCdromRequests) {
   Machine m;
   m.sim.AddDrive("/dev/sr0");
