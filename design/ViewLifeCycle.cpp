@@ -10,12 +10,11 @@
 
 namespace {
 
-constexpr UINT_PTR kTimerPageFlash = 1077;
+// The page flash (1077) and the context-menu point (1090) are the editing
+// controller's timers; the print commands run the preview and the Print
+// dialog again in a loop of their own, with no timers.
 constexpr UINT_PTR kTimerSplashWait = 1081;
-constexpr UINT_PTR kTimerPrintPreview = 1087;
-constexpr UINT_PTR kTimerContextMenu = 1090;
 constexpr UINT_PTR kTimerPanelResize = 1091;
-constexpr UINT_PTR kTimerPrint = 1092;
 constexpr UINT_PTR kTimerFirstFit = 1093;
 constexpr UINT kSplashPollMs = 10;
 
@@ -140,25 +139,12 @@ BOOL CTavrel6View::OnTimer(UINT_PTR id) {
         CenterOnPage(TRUE, FALSE);
         ShowPage("");
         return;
-      case kTimerPageFlash:
-        if (wnd) wnd->KillTimer(id);
-        m_pShell->Invalidate();
-        return;
-      case kTimerContextMenu:
-        if (wnd) wnd->KillTimer(id);
-        return;
       case kTimerPanelResize:
         if (wnd) wnd->KillTimer(id);
         m_bCanPaint = 0;
         CenterOnPage(TRUE, TRUE);
         m_bCanPaint = 1;
         ShowPage("");
-        return;
-      case kTimerPrintPreview:
-      case kTimerPrint:
-        // The printing area runs these through its own command handlers.
-        if (wnd) wnd->KillTimer(id);
-        if (wnd) wnd->SendMessage(WM_COMMAND, id == kTimerPrint ? 57607 : 57609, 0);
         return;
       default:
         mine = FALSE;
