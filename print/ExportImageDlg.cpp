@@ -283,9 +283,10 @@ void CExportImageDlg::OnOK() {
     filter.Format("%s|*%s||", kTypes[type], ext.GetString());
     CString chosen;
     if (!ChooseFile(ext, filter, chosen)) return;
+    // No part chosen, or one of no size, gives 0 x 0: its allocation fails
+    // and the export ends in the memory message, the dialog kept open.
     const CSize size = GetImageSize();
     const int label = Index(m_cbLabel);
-    if (label < 0 || label > 3 || size.cx <= 0 || size.cy <= 0) return;
     Wait(TRUE);
     m_btnSave.ShowWindow(SW_HIDE);
     const CString path = FixExtension(chosen, ext);

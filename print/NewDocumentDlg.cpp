@@ -4,6 +4,7 @@
 
 #include "print/TemplateContext.h"
 #include "res/ExportIds.h"
+#include "res/ShellIds.h"
 #include "res/Resources.h"
 #include "shell/Tavrel6App.h"
 
@@ -12,49 +13,12 @@ namespace {
 const char* const kEntries[4] = {"  CD Jewel Case  (Single Disc)", "  CD Jewel Case  (Double Disc)",
                                  "  DVD Case  (Single Disc)", "  DVD Case  (Double Disc)"};
 
-// One case seen from the front: a jewel case square with its hinge, a DVD
-// case taller and dark; a disc shows through.
-void DrawCase(CDC& dc, int x, int y, BOOL dvd) {
-  const int w = dvd ? 20 : 24, h = dvd ? 28 : 24;
-  CRect r(x, y, x + w, y + h);
-  dc.FillSolidRect(&r, dvd ? RGB(40, 40, 48) : RGB(215, 230, 245));
-  dc.Draw3dRect(&r, RGB(90, 90, 100), RGB(20, 20, 30));
-  CRect inner(r);
-  inner.DeflateRect(dvd ? 3 : 4, dvd ? 3 : 2);
-  inner.left += dvd ? 0 : 2;
-  dc.FillSolidRect(&inner, dvd ? RGB(70, 110, 190) : RGB(245, 245, 250));
-  CPen pen(PS_SOLID, 1, RGB(110, 110, 120));
-  CPen* old = dc.SelectObject(&pen);
-  CGdiObject* oldBrush = dc.SelectStockObject(NULL_BRUSH);
-  const int d = std::min(inner.Width(), inner.Height()) - 4;
-  const int cx = inner.left + inner.Width() / 2, cy = inner.top + inner.Height() / 2;
-  dc.Ellipse(cx - d / 2, cy - d / 2, cx + d / 2 + 1, cy + d / 2 + 1);
-  dc.Ellipse(cx - 2, cy - 2, cx + 3, cy + 3);
-  if (!dvd) {
-    dc.MoveTo(r.left + 3, r.top + 1);
-    dc.LineTo(r.left + 3, r.bottom - 1);
-  }
-  dc.SelectObject(old);
-  if (oldBrush) dc.SelectObject(oldBrush);
-}
-
-// The four 37 x 32 icons on magenta: jewel single, jewel double, DVD
-// single, DVD double.
-void MakeCaseIcons(CImageList& list) {
-  CDC dc;
-  dc.CreateCompatibleDC(nullptr);
+// The case pictures of the program's resources (the main frame's, when it
+// has none to give): four 37 x 32 icons on magenta.
+void LoadCaseIcons(CImageList& list) {
   CBitmap bitmap;
-  if (!bitmap.CreateCompatibleBitmap(&dc, 4 * 37, 32)) return;
-  CBitmap* old = dc.SelectObject(&bitmap);
-  dc.FillSolidRect(0, 0, 4 * 37, 32, RGB(255, 0, 255));
-  for (int i = 0; i < 4; ++i) {
-    const BOOL dvd = i >= 2, two = i % 2 == 1;
-    const int x = i * 37 + (two ? 2 : 6), y = dvd ? 2 : 4;
-    if (two) DrawCase(dc, x + 9, y - 2 + (dvd ? 2 : 0), dvd);
-    DrawCase(dc, x, y + (two ? 2 : 0), dvd);
-  }
-  dc.SelectObject(old);
-  if (list.Create(37, 32, ILC_COLOR24 | ILC_MASK, 4, 0)) list.Add(&bitmap, RGB(255, 0, 255));
+  if (bitmap.LoadBitmap(IDB_CASE_ICONS) && list.Create(37, 32, ILC_COLOR24 | ILC_MASK, 4, 0))
+    list.Add(&bitmap, RGB(255, 0, 255));
 }
 
 }  // namespace
@@ -131,7 +95,7 @@ BOOL CNewDocDlg::OnInitDialog() {
 
         m_list.m_pIcons = context.pCaseIcons;
         if (!m_list.m_pIcons) {
-          if (!m_ownIcons.IsCreated()) MakeCaseIcons(m_ownIcons);
+          if (!m_ownIcons.IsCreated()) LoadCaseIcons(m_ownIcons);
           m_list.m_pIcons = &m_ownIcons;
         }
         m_list.ResetContent();

@@ -45,7 +45,7 @@ class CNewDocDlg : public CDialog {
 
  private:
   HICON m_hSmallIcon = nullptr;
-  CImageList m_ownIcons;  // drawn here when the main frame gives none
+  CImageList m_ownIcons;  // loaded here when the main frame gives none
 };
 
 // The name File > New's caller knows it by.

@@ -187,14 +187,14 @@ void CPreviewButton::DrawPartOverlay(int part, int border, int overlap, float sc
 }
 
 BOOL CPreviewButton::PartBleeds(CRichChild* part) {
-  BOOL bleeds = TRUE;
-  RunGuarded(1080, [&] {
-    bleeds = FALSE;
+  BOOL bleeds = FALSE;
+  const BOOL walked = RunGuarded(1080, [&] {
     CTavrel6View* view = View();
     if (!view || !part) return;
     const CRect pr(part->GetDeviceRect(FALSE, 0, 0, 0, 1.0f, 0, 0));
     for (INT_PTR i = 0; i < view->m_items.GetSize(); ++i) {
       CRichChild* it = view->GetItem(i);
+      if (!it) throw CIndexException("no item");
       if (it->m_strPart != part->m_strPart) continue;
       if (it->m_strKind == "Cover" || it->m_strKind == "Boundary") {
         if (it->m_arColors.GetSize() > 0 && it->m_arColors[0] &&
@@ -211,5 +211,6 @@ BOOL CPreviewButton::PartBleeds(CRichChild* part) {
       }
     }
   });
-  return bleeds;
+  // A walk that failed counts as bleeding: the overlap is shown, not blanked.
+  return walked ? bleeds : TRUE;
 }

@@ -17,6 +17,7 @@ void ConnectTemplateContext(CMainFrame* frame, CTavrel6Doc* doc) {
   CTemplateContext& c = TemplateContext();
   c.pFileNewOpenEnabled = frame ? &frame->m_bFileNewOpenEnabled : nullptr;
   c.pCurrentDisc = frame ? &frame->m_nCurrentDisc : nullptr;
+  c.pCaseIcons = frame ? &frame->m_ilCaseIcons : nullptr;
   if (!doc) return;
   c.saveModified = [doc] { return doc->SaveModified(); };
   c.isModified = [doc] { return doc->IsModified(); };

@@ -15,7 +15,7 @@ class CImageList;
 struct CTemplateContext {
   BYTE* pFileNewOpenEnabled = nullptr;  // the main frame's flag
   int* pCurrentDisc = nullptr;          // the main frame's disc for Read CD results
-  CImageList* pCaseIcons = nullptr;     // four 37 x 32 case icons; drawn here when null
+  CImageList* pCaseIcons = nullptr;     // the frame's four 37 x 32 case icons
   std::function<BOOL()> saveModified;   // the document's save question
   std::function<BOOL()> isModified;
   std::function<void(const CString&)> openDefaultDesign;

@@ -163,25 +163,43 @@ TEST(ExportImageDlg, BorderListsOfEachPart) {
 }
 
 // A stored part beyond the list (Disc 2 on a single design) selects nothing:
-// the readouts show zero and nothing is exported.
-TEST(ExportImageDlg, StoredPartBeyondTheList) {
-  DialogFixture fx;
-  fx.settings.m_nExportChoice[0] = 3;
-  fx.settings.m_strUnits = "Millimeters";
-  CString pixels, physical;
-  int label = 0;
-  fx.Run([&](TestExportDlg& d) {
-    label = d.m_cbLabel.GetCurSel();
-    pixels = DialogFixture::Text(d.m_stPixelSize);
-    physical = DialogFixture::Text(d.m_stPhysicalSize);
-    d.chosen = "/tmp/never-written.png";
-    d.OnOK();
-    EXPECT_FALSE(d.m_pJob);
-    d.OnCancel();
-  });
-  EXPECT_EQ(label, -1);
-  EXPECT_STREQ(pixels, "0 x 0 pixels ");
-  EXPECT_STREQ(physical, "0.0 x 0.0 millimeters");
+// the readouts show zero, and Save Image ends, as for a part of no size, in
+// the memory message with the dialog open and no file written.
+TEST(ExportImageDlg, NoPartOrAPartOfNoSize) {
+  for (const bool beyond : {true, false}) {
+    SCOPED_TRACE(beyond ? "no part chosen" : "a part of no size");
+    DialogFixture fx;
+    fx.settings.m_strUnits = "Millimeters";
+    if (beyond)
+      fx.settings.m_nExportChoice[0] = 3;
+    else
+      fx.view.FindItem("Disc 1")->m_nWidth = 0;
+    CString pixels, physical;
+    int label = 0;
+    BOOL saveShown = FALSE;
+    fx.Run([&](TestExportDlg& d) {
+      label = d.m_cbLabel.GetCurSel();
+      pixels = DialogFixture::Text(d.m_stPixelSize);
+      physical = DialogFixture::Text(d.m_stPhysicalSize);
+      d.chosen = "/tmp/vinacle-never-written.png";
+      d.onMessage = [&] {
+        DialogFixture::Later(0, [&] {
+          saveShown = d.m_btnSave.IsWindowVisible();
+          d.OnCancel();
+        });
+      };
+      d.OnOK();
+    });
+    EXPECT_EQ(label, beyond ? -1 : 2);
+    EXPECT_STREQ(pixels, "0 x 0 pixels ");
+    EXPECT_STREQ(physical, "0.0 x 0.0 millimeters");
+    ASSERT_EQ(fx.messages.size(), 1u);
+    EXPECT_STREQ(fx.messages[0],
+                 "Your computer does not have enough memory to complete this operation.\r\n\r\n"
+                 "Please choose a smaller resolution (300 DPI or below).");
+    EXPECT_TRUE(saveShown);
+    EXPECT_NE(access("/tmp/vinacle-never-written.png", F_OK), 0);
+  }
 }
 
 TEST(ExportImageDlg, SavesTheChosenPartAndCloses) {

@@ -1,5 +1,6 @@
 // The New Document dialog driven on the offscreen platform: its codes, the
-// double click, Cancel and Escape, and the main frame's File > New flag.
+// double click, Cancel and Escape, the main frame's File > New flag and its
+// case pictures.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,9 +10,13 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/QtBridge.h"
 #include "print/NewDocumentDlg.h"
 #include "print/TemplateContext.h"
 #include "platform/window/WndPrivate.h"
+#include "res/ShellIds.h"
+#include "shell/MainFrame.h"
 
 namespace {
 
@@ -119,4 +124,35 @@ TEST(NewDocumentDlg, DefaultDesignOfEachLayout) {
   EXPECT_STREQ(CNewDocDlg::DefaultDesignOf(31), "Default1_dvd.vnl");
   EXPECT_STREQ(CNewDocDlg::DefaultDesignOf(41), "Default2_dvd.vnl");
   EXPECT_TRUE(CNewDocDlg::DefaultDesignOf(-1).IsEmpty());
+}
+
+// Each layout shows the main frame's picture of its case, as the running
+// program connects them.
+TEST(NewDocumentDlg, ShowsTheMainFramesCasePictures) {
+  CMainFrame frame;
+  ASSERT_TRUE(frame.LoadImageList(IDB_CASE_ICONS, frame.m_ilCaseIcons, 37, 32, 4));
+  ConnectTemplateContext(&frame, nullptr);
+  std::vector<QImage> shown, expected;
+  RunDialog([&](CNewDocDlg& d) {
+    auto* list = qobject_cast<QListWidget*>(d.m_list.m_hWnd);
+    ASSERT_TRUE(list);
+    const QImage view = list->viewport()->grab().toImage();
+    for (int entry = 1; entry < 4; ++entry) {  // entry 0 is selected
+      CRect r;
+      d.m_list.GetItemRect(entry, &r);
+      shown.push_back(view.copy(r.left + 4, r.top + (r.Height() - 32) / 2, 37, 32).convertToFormat(QImage::Format_RGB32));
+      CDC dc;
+      dc.CreateCompatibleDC(nullptr);
+      CBitmap bitmap;
+      bitmap.CreateCompatibleBitmap(&dc, 37, 32);
+      CBitmap* old = dc.SelectObject(&bitmap);
+      dc.FillSolidRect(0, 0, 37, 32, GetSysColor(COLOR_WINDOW));
+      frame.m_ilCaseIcons.Draw(&dc, entry, CPoint(0, 0), ILD_TRANSPARENT);
+      dc.SelectObject(old);
+      expected.push_back(gdi::BitmapPicture(bitmap.GetSafeHandle()).convertToFormat(QImage::Format_RGB32));
+    }
+    d.OnCancel();
+  });
+  ASSERT_EQ(shown.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(shown[i] == expected[i]) << "entry " << i + 1;
 }

@@ -116,6 +116,17 @@ TEST_F(PreviewButtonTest, APictureReachingPastThePartMakesItBleed) {
   EXPECT_TRUE(button.PartBleeds(front));
 }
 
+// An item list that cannot be walked: the failure's message, and the part
+// counts as bleeding, so the overlap is not blanked.
+TEST_F(PreviewButtonTest, AWalkThatFailsCountsAsBleeding) {
+  designtest::MessageBoxes boxes;
+  CRichChild* front = view.FindItem("Front Cover");
+  view.m_items.Add(nullptr);
+  EXPECT_TRUE(button.PartBleeds(front));
+  view.m_items.RemoveAt(view.m_items.GetSize() - 1);
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"Error 1080"});
+}
+
 TEST_F(PreviewButtonTest, DiscsGetNoMarks) {
   button.ShowPart(2, 0, 0, 0);
   const QImage before = Preview().image;
