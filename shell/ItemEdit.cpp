@@ -1,5 +1,6 @@
 #include "shell/ItemEdit.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "controls/TrackListText.h"
@@ -110,19 +111,26 @@ BOOL CItemEdit::PreTranslateMessage(MSG* msg) {
     if (IsCellEditor() && msg->message == WM_KEYDOWN && m_pGrid) {
       int s = 0, e = 0;
       GetSel(s, e);
-      const CString text = GetWindowText();
-      int line = 0, lines = 1;
+      // Selection positions count a line break as one character.
+      CString text = GetWindowText();
+      text.Remove('\r');
+      s = std::min(s, text.GetLength());
+      int line = 0, lines = 1, lineStart = 0;
       for (int i = 0; i < text.GetLength(); ++i)
         if (text[i] == '\n') {
           ++lines;
-          if (i < s) ++line;
+          if (i < s) {
+            ++line;
+            lineStart = i + 1;
+          }
         }
       if (msg->wParam == VK_TAB) {
         m_pGrid->MoveToNextTrack();
         SetSel(0, -1);
         consumed = handled = TRUE;
       } else if ((msg->wParam == VK_DOWN && line == lines - 1) || (msg->wParam == VK_UP && line == 0)) {
-        m_pGrid->MoveVertically(msg->wParam == VK_DOWN ? 1 : -1, s);
+        const int caretX = CTrackListCtrl::TextWidth(text.Mid(lineStart, s - lineStart));
+        m_pGrid->MoveVertically(msg->wParam == VK_DOWN ? 1 : -1, caretX);
         consumed = handled = TRUE;
       }
     }
@@ -147,10 +155,13 @@ void CItemEdit::OnKillFocus(CWnd* newWnd) {
   RunGuarded(976, [&] {
     if (!IsCellEditor() || !m_pGrid || !m_pPanel) return;
     if (m_pPanel->IsPointerOnTrackButtons()) return;
+    // Disabling the buttons moves the focus on: it goes back where it went.
+    CWnd* focus = CWnd::GetFocus();
     ShowWindow(SW_HIDE);
     m_pGrid->RedrawCurrentRows();
     m_pGrid->m_nCurTrack = m_pGrid->m_nCurCell = -1;
     m_pPanel->EnableTrackButtons(FALSE);
+    if (focus && focus != this && focus->m_hWnd) focus->SetFocus();
   });
 }
 

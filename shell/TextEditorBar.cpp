@@ -15,6 +15,8 @@ const char* const kFields[5] = {"Artist", "Title", "Year", "Time", "Genre"};
 // The panel's edge below its track buttons, so that they do not end at the
 // edge of the window.
 constexpr int kBottomEdge = 4;
+// The sizing edge along the panel's right side.
+constexpr int kSizingEdge = 5;
 }
 
 CTextEditorBar::CTextEditorBar() = default;
@@ -236,13 +238,30 @@ void CTextEditorBar::OnPaint() {
     CRect r;
     GetClientRect(&r);
     theApp.PaintBackground(&dc, r.left, r.top, r.right, r.bottom, 0, 0, 1);
-    // The sizing edge on the right with its grip mark.
-    CRect edge(r.right - 5, r.top, r.right, r.bottom);
+    // The sizing edge on the right with its grip mark in the middle.
+    const CRect edge = SizingEdge();
     dc.FillSolidRect(edge.left - 1, r.top, 1, r.Height() - 1, GetSysColor(COLOR_BTNFACE));
     dc.Draw3dRect(&edge, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
-    theApp.DrawImageCentered(&dc, edge.left, r.top + r.Height() / 2 - 46, edge.right, r.top + r.Height() / 2 + 47);
+    theApp.DrawImageCentered(&dc, edge.left, edge.top, edge.right, edge.bottom);
     DrawCaption(&dc, r);
   });
+}
+
+CRect CTextEditorBar::SizingEdge() const {
+  CRect r;
+  GetClientRect(&r);
+  return CRect(r.right - kSizingEdge, r.top, r.right, r.bottom);
+}
+
+void CTextEditorBar::OnLButtonDblClk(UINT flags, CPoint point) {
+  if (!SizingEdge().PtInRect(point)) {
+    CSizingControlBarCF::OnLButtonDblClk(flags, point);
+    return;
+  }
+  // The right edge fits the time column and the panel to the grid.
+  m_wndTrackList.m_strEdge = "Edge";
+  m_wndTrackList.OnLButtonDblClk(0, CPoint(0, 0));
+  m_wndTrackList.m_strEdge.Empty();
 }
 
 void CTextEditorBar::OnTrackButton(int kind) {
@@ -278,12 +297,14 @@ BOOL CTextEditorBar::IsPointerOnTrackButtons() const {
   return FALSE;
 }
 
-void CTextEditorBar::WidenBy(int pixels) {
+void CTextEditorBar::ResizeForGrid(int pixels) {
   CRect w;
   GetWindowRect(&w);
   SetSizeWidth(w.Width() + pixels, "Vert");
-  if (CMainFrame* frame = GetMainFrame()) frame->RecalcLayout(TRUE);
-  m_wndTrackList.m_bPanelResized = 1;
+  if (CMainFrame* frame = GetMainFrame()) {
+    frame->RecalcLayout(TRUE);
+    frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  }
 }
 
 void CTextEditorBar::OnWindowPosChanged(WINDOWPOS* pos) {

@@ -41,8 +41,8 @@ class CTextEditorBar : public CSizingControlBarCF {
   void OnTrackButton(int kind);
   void EnableTrackButtons(BOOL enable);
   BOOL IsPointerOnTrackButtons() const;
-  // Widens the panel by some pixels (a column dragged past its edge).
-  void WidenBy(int pixels);
+  // Widens (or narrows) the panel by some pixels, for the grid's columns.
+  void ResizeForGrid(int pixels);
   // The disc suffix an item name gives in a two-disc design: " - Disc 1"
   // or " - Disc 2" when the name ends so, else "".
   static CString DiscSuffixOf(const CString& name);
@@ -55,10 +55,13 @@ class CTextEditorBar : public CSizingControlBarCF {
   void OnSize(UINT type, int cx, int cy) override;
   void OnWindowPosChanged(WINDOWPOS* pos) override;
   void OnDestroy() override;
+  void OnLButtonDblClk(UINT flags, CPoint point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
   int ClientTop() const;
+  // The sizing edge on the right, client coordinates.
+  CRect SizingEdge() const;
   CString m_strShown[6];  // the field texts last loaded: the five edits, the grid
   BOOL m_bCreated = FALSE;
 };

@@ -1,6 +1,7 @@
 #include "shell/TrackListCtrl.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "design/Tavrel6View.h"
 #include "editing/EditingHost.h"
@@ -8,6 +9,7 @@
 #include "platform/system/Guard.h"
 #include "platform/window/Cursor.h"
 #include "platform/window/PaintDC.h"
+#include "shell/MainFrame.h"
 #include "shell/Tavrel6App.h"
 #include "shell/TextEditorBar.h"
 
@@ -25,6 +27,7 @@ BOOL CTrackListCtrl::Create(const RECT& rect, CWnd* parent, UINT id) {
     m_edit.SetMargins(0, 0);
     m_edit.m_strItem = "Track List";
     m_edit.m_pGrid = this;
+    m_edit.m_pPanel = m_pPanel;
   });
   return TRUE;
 }
@@ -65,8 +68,10 @@ CRect CTrackListCtrl::CellRect(int row, int cell) const {
 void CTrackListCtrl::SetRows(std::vector<tracktext::Row> rows) {
   m_rows = std::move(rows);
   m_nTopRow = std::clamp(m_nTopRow, 0, std::max(0, GetRowCount() - 1));
-  if (m_nCurTrack > LastTrack()) m_nCurTrack = -1;
-  if (m_hWnd) Invalidate(FALSE);
+  if (!m_hWnd) return;
+  Invalidate(FALSE);
+  // The editor follows its cell when the cell's rows change.
+  if (m_edit.m_hWnd && m_edit.IsWindowVisible()) PlaceCellEditor();
 }
 
 CString CTrackListCtrl::GetCellText(int track, int cell) {
@@ -93,7 +98,7 @@ void CTrackListCtrl::SetCellText(const CString& value) {
 }
 
 void CTrackListCtrl::PlaceCellEditor() {
-  RunGuarded(994, [&] {
+  RunGuarded(992, [&] {
     if (m_nCurTrack < 1 || m_nCurCell < 1) return;
     CRect r;
     for (int i = 0; i < GetRowCount(); ++i) {
@@ -162,20 +167,56 @@ void CTrackListCtrl::MoveToNextTrack() {
   ClickCell(CPoint(r.left + 1, r.top + 1));
 }
 
-void CTrackListCtrl::MoveVertically(int direction, int caret) {
+void CTrackListCtrl::MoveVertically(int direction, int caretX) {
   if (m_nCurTrack < 1) return;
   const int target = m_nCurTrack + direction;
-  const int row = FirstRowOf(target);
-  if (row < 0) return;
+  const int first = FirstRowOf(target);
+  if (first < 0) return;
+  // The row next to the current cell: the target's first row going down,
+  // its last going up.
+  int row = first;
+  if (direction < 0)
+    while (row + 1 < GetRowCount() && m_rows[row + 1].track == target) ++row;
   ScrollToRow(row);
   const CRect r = CellRect(row, m_nCurCell);
-  ClickCell(CPoint(r.left + 1, r.top + 1));
-  const int len = m_edit.GetWindowText().GetLength();
-  m_edit.SetSel(std::min(caret, len), std::min(caret, len));
+  if (!ClickCell(CPoint(r.left + 1, r.top + 1))) return;
+  // The caret goes to the character of that line nearest to caretX.
+  CString text = m_edit.GetWindowText();
+  text.Remove('\r');
+  int lines = 1;
+  for (int i = 0; i < text.GetLength(); ++i) lines += text[i] == '\n';
+  const int line = std::min(row - first, lines - 1);
+  int start = 0;
+  for (int k = 0; k < line; ++k) start = text.Find('\n', start) + 1;
+  int end = text.Find('\n', start);
+  if (end < 0) end = text.GetLength();
+  const int at = start + NearestCharacter(text.Mid(start, end - start), caretX);
+  m_edit.SetSel(at, at);
+}
+
+int CTrackListCtrl::TextWidth(const CString& text) {
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CFont* old = dc.SelectObject(&theApp.m_fontDialog);
+  const int width = static_cast<int>(dc.GetTextExtent(text).cx);
+  dc.SelectObject(old);
+  return width;
+}
+
+int CTrackListCtrl::NearestCharacter(const CString& line, int x) {
+  int best = 0, bestDistance = std::abs(x);
+  for (int i = 1; i <= line.GetLength(); ++i) {
+    const int distance = std::abs(TextWidth(line.Left(i)) - x);
+    if (distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  return best;
 }
 
 void CTrackListCtrl::MoveCell(const CString& direction) {
-  RunGuarded(995, [&] {
+  RunGuarded(994, [&] {
     CTavrel6View* view = TextEditorView();
     if (!view || m_nCurTrack < 1) return;
     const int other = m_nCurTrack + (direction == "Up" ? -1 : 1);
@@ -227,20 +268,80 @@ void CTrackListCtrl::FitColumns(int c) {
   }
 }
 
-void CTrackListCtrl::AutoFit() {
+int CTrackListCtrl::FittedWidth(int cell, int minimum) {
+  int widest = 0;
+  for (const auto& row : m_rows) {
+    CString text = row.cells[cell - 1];
+    text.TrimLeft();
+    text.TrimRight();
+    widest = std::max(widest, TextWidth(text));
+  }
+  if (widest <= minimum) return minimum;
+  return widest + 2 * m_nTextIndent + 2;
+}
+
+void CTrackListCtrl::ResizeForColumns(int total) {
+  CRect c;
+  GetClientRect(&c);
+  if (total == c.Width()) return;
+  if (m_pPanel) m_pPanel->ResizeForGrid(total - c.Width());
+  m_bPanelResized = 1;
+}
+
+void CTrackListCtrl::AutoFit(const CString& edge) {
   RunGuarded(990, [&] {
-    CClientDC dc(this);
-    CFont* old = dc.SelectObject(&theApp.m_fontDialog);
-    int widest = 0;
-    for (const auto& row : m_rows) widest = std::max(widest, static_cast<int>(dc.GetTextExtent(row.cells[2]).cx));
-    dc.SelectObject(old);
-    m_nColumn[2] = std::max(m_nMinTimeWidth, widest + 8);
+    if (edge.IsEmpty()) return;
     CRect c;
     GetClientRect(&c);
-    FitColumns(c.Width());
+    const int w = c.Width();
+    int& n = m_nColumn[0];
+    int& t = m_nColumn[1];
+    int& m = m_nColumn[2];
+    if (edge == "Right") {
+      int title = FittedWidth(2, m_nMinTitleWidth);
+      int total = m + title + n;
+      // No wider than from the frame's left edge to the middle of the screen.
+      if (CMainFrame* frame = GetMainFrame()) {
+        CRect f;
+        frame->GetWindowRect(&f);
+        const int cap = f.right / 2 - f.left;
+        if (total > cap) {
+          title = cap - m - n;
+          total = cap;
+        }
+      }
+      if (total == w) {
+        AutoFit("Left");
+        return;
+      }
+      t = title;
+    } else if (edge == "Left") {
+      const int number = FittedWidth(1, m_nMinNumberWidth);
+      if (m + t + number == w) return;
+      n = number;
+    } else {
+      const int time = FittedWidth(3, m_nMinTimeWidth);
+      if (time + t + n == w) {
+        AutoFit("Right");
+        return;
+      }
+      m = time;
+    }
+    ResizeForColumns(n + t + m);
     Invalidate(FALSE);
-    PlaceCellEditor();
+    if (m_edit.IsWindowVisible()) PlaceCellEditor();
   });
+}
+
+void CTrackListCtrl::RecenterAfterResize() {
+  if (!m_bPanelResized) return;
+  m_bPanelResized = 0;
+  CTavrel6View* view = TextEditorView();
+  if (!view) return;
+  view->m_bCanPaint = 0;
+  view->CenterOnPage(TRUE, TRUE);
+  view->m_bCanPaint = 1;
+  view->ShowPage("");
 }
 
 CString CTrackListCtrl::EdgeAt(CPoint p) const {
@@ -283,62 +384,79 @@ void CTrackListCtrl::OnLButtonDown(UINT flags, CPoint point) {
 
 void CTrackListCtrl::OnMouseMove(UINT flags, CPoint point) {
   RunGuarded(988, [&] {
-    if (!m_bDragging || !(flags & MK_LBUTTON)) return;
+    if (!m_bDragging || m_strEdge.IsEmpty() || (flags & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_SHIFT |
+                                                         MK_CONTROL)) != MK_LBUTTON)
+      return;
     CRect c;
     GetClientRect(&c);
     const int w = c.Width();
-    int n = m_nColumn[0], t = m_nColumn[1], m = m_nColumn[2];
+    const int n = m_nColumn[0], t = m_nColumn[1], m = m_nColumn[2];
+    int n2 = n, t2 = t, m2 = m;
+    int x = point.x;
     if (m_strEdge == "Left") {
-      const int x = std::max(point.x, m_nMinNumberWidth + m_nGrabOffset);
+      x = std::max(x, m_nMinNumberWidth + m_nGrabOffset);
       const int d = x - m_nDragX;
       if (d > 0) {
-        m = std::max(m_nMinTimeWidth, m - d);
-        t = std::max(m_nMinTitleWidth, w - m - (n + d));
-        n = w - m - t;
-      } else if (d < 0) {
-        n = std::max(m_nMinNumberWidth, n + d);
-        t = w - m - n;
-      }
-      m_nDragX = x;
-    } else if (m_strEdge == "Right") {
-      const int x = std::max(point.x, m_nMinNumberWidth + m_nMinTitleWidth + m_nGrabOffset);
-      const int d = x - m_nDragX;
-      if (d > 0) {
-        t += d;
-        m = std::max(m_nMinTimeWidth, w - t - n);
-      } else if (d < 0) {
-        t += d;
-        if (t < m_nMinTitleWidth) {
-          n = std::max(m_nMinNumberWidth, n - (m_nMinTitleWidth - t));
-          t = m_nMinTitleWidth;
+        // The time column gives way first, then the title, then the panel.
+        m2 = m - d;
+        n2 = w - m2 - t;
+        if (m2 < m_nMinTimeWidth) {
+          m2 = m_nMinTimeWidth;
+          t2 = t - d;
+          n2 = w - m2 - t2;
+          if (t2 < m_nMinTitleWidth) {
+            t2 = m_nMinTitleWidth;
+            n2 = n + d;
+          }
         }
-        m = w - t - n;
+      } else if (d < 0) {
+        n2 = n + d;
+        t2 = w - m - n2;
       }
-      m_nDragX = x;
+    } else if (m_strEdge == "Right") {
+      x = std::max(x, m_nMinNumberWidth + m_nMinTitleWidth + m_nGrabOffset);
+      const int d = x - m_nDragX;
+      if (d > 0) {
+        t2 = t + d;
+        if (t2 + m + n > w) m2 = std::max(m_nMinTimeWidth, m - d);
+        else m2 = w - t2 - n;
+      } else if (d < 0) {
+        t2 = t + d;
+        if (t2 < m_nMinTitleWidth) {
+          t2 = m_nMinTitleWidth;
+          n2 = std::max(m_nMinNumberWidth, n + d);
+        }
+        m2 = w - t2 - n2;
+      }
     }
-    m_nColumn[0] = n;
-    m_nColumn[1] = t;
-    m_nColumn[2] = std::max(m_nMinTimeWidth, m);
-    if (n + t + m_nColumn[2] > w && m_pPanel) m_pPanel->WidenBy(n + t + m_nColumn[2] - w);
+    if (n2 + t2 + m2 > w) ResizeForColumns(n2 + t2 + m2);
+    m_nColumn[0] = n2;
+    m_nColumn[1] = t2;
+    m_nColumn[2] = m2;
+    m_nDragX = x;
     Invalidate(FALSE);
-    PlaceCellEditor();
+    if (m_edit.IsWindowVisible()) PlaceCellEditor();
   });
 }
 
 void CTrackListCtrl::OnLButtonUp(UINT, CPoint) {
-  if (m_bDragging) {
+  if (!m_bDragging) return;
+  RunGuarded(987, [&] {
     m_bDragging = 0;
     ReleaseCapture();
     m_strEdge.Empty();
-  }
+    RecenterAfterResize();
+  });
 }
 
 void CTrackListCtrl::OnLButtonDblClk(UINT flags, CPoint point) {
-  if (!EdgeAt(point).IsEmpty() || m_strEdge == "Edge") {
-    AutoFit();
+  const CString edge = m_strEdge.IsEmpty() ? EdgeAt(point) : m_strEdge;
+  if (edge.IsEmpty()) {
+    OnLButtonDown(flags, point);  // the second click of a double click on a cell
     return;
   }
-  OnLButtonDown(flags, point);
+  AutoFit(edge);
+  RecenterAfterResize();
 }
 
 BOOL CTrackListCtrl::OnMouseWheel(UINT, short delta, CPoint) {

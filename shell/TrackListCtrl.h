@@ -59,9 +59,15 @@ class CTrackListCtrl : public CWnd {
   BOOL ClickCell(CPoint point);
   // The cell editor's moves by key.
   void MoveToNextTrack();
-  void MoveVertically(int direction, int caret);
-  // The auto-fit of the time column (double click on an edge).
-  void AutoFit();
+  // Up (-1) or Down (1) to the same cell of the track above or below, the
+  // caret at the character nearest to caretX (pixels from the line's start).
+  void MoveVertically(int direction, int caretX);
+  // A text's width in the dialog font.
+  static int TextWidth(const CString& text);
+  // Fits a column to its widest text, the panel widened or narrowed to
+  // the columns: "Right" the title, "Left" the number, "Edge" the time
+  // (a double click on that edge).
+  void AutoFit(const CString& edge);
   // Which column edge lies under x ("Left", "Right" or "").
   CString EdgeAt(CPoint point) const;
 
@@ -80,4 +86,12 @@ class CTrackListCtrl : public CWnd {
   int LastTrack() const { return m_rows.empty() ? 0 : m_rows.back().track; }
   void ScrollToRow(int row);
   int VisibleRows() const;
+  int NearestCharacter(const CString& line, int x);
+  // The widest text of a column (1..3) with its indents, at least minimum.
+  int FittedWidth(int cell, int minimum);
+  // The panel takes the width that gives the grid columns of total pixels.
+  void ResizeForColumns(int total);
+  // After the panel was resized by a drag or an auto-fit, the view centres
+  // on the nearest label part again.
+  void RecenterAfterResize();
 };
