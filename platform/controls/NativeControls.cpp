@@ -174,7 +174,13 @@ class TextEditWidget : public FocusNotifyingEdit<QPlainTextEdit> {
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
       if (!programmatic) Notify(this, EN_CHANGE);
     });
+    // As the system's edit, one without ES_AUTOVSCROLL or a scroll bar
+    // keeps its first line at the top.
+    connect(this, &QPlainTextEdit::updateRequest, this, [this] {
+      if (pinnedTop && verticalScrollBar()->value() != 0) verticalScrollBar()->setValue(0);
+    });
   }
+  bool pinnedTop = false;
   bool programmatic = false;
   int leftMargin = 0, rightMargin = 0;
   void ApplyMargins() { setViewportMargins(leftMargin, 0, rightMargin, 0); }
@@ -413,6 +419,7 @@ void ApplyControlStyle(QWidget* w, DWORD style) {
     t->setFrameShape((style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
     t->setReadOnly(style & ES_READONLY);
     t->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if (auto* te = dynamic_cast<TextEditWidget*>(t)) te->pinnedTop = !(style & (ES_AUTOVSCROLL | WS_VSCROLL));
     t->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     t->setLineWrapMode((style & WS_HSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
     return;
