@@ -3,6 +3,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <algorithm>
 #include <cstring>
 
@@ -128,6 +132,38 @@ TEST(DisplayOnlyEdit, AnEditAsTallAsItsTextShowsTheDescendersWhole) {
       tight.DestroyWindow();
     }
     tall.DestroyWindow();
+  }
+  owner.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// A multi-line edit scrolls its lines as the caret moves only with
+// ES_AUTOVSCROLL or a scroll bar, as the system's does: without them,
+// lines typed past its height leave the first line at the top.
+TEST(MultiLineEdit, WithoutAutomaticScrollingTheFirstLineStaysAtTheTop) {
+  AfxEnsureGuiApp();
+  FocusOwner owner;
+  ASSERT_TRUE(owner.Make());
+  for (const DWORD scrolling : {DWORD{0}, static_cast<DWORD>(ES_AUTOVSCROLL)}) {
+    SCOPED_TRACE(scrolling ? "ES_AUTOVSCROLL" : "no automatic scrolling");
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | scrolling,
+                            CRect(5, 5, 200, 19), &owner, 431));
+    edit.SetFocus();
+    for (const char* text : {"One", "\r", "Two", "\r", "Three"})
+      for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        const Qt::Key key = text[0] == '\r' ? Qt::Key_Return : Qt::Key_unknown;
+        QKeyEvent e(type, key, Qt::NoModifier, QString(text));
+        QApplication::sendEvent(edit.m_hWnd, &e);
+      }
+    ASSERT_EQ(edit.GetWindowText(), "One\r\nTwo\r\nThree");
+    auto* text = static_cast<QPlainTextEdit*>(static_cast<QWidget*>(edit.m_hWnd));
+    EXPECT_EQ(text->verticalScrollBar()->value() == 0, scrolling == 0);
+    EXPECT_EQ(text->cursorForPosition(QPoint(1, 1)).blockNumber() == 0, scrolling == 0);
+    edit.DestroyWindow();
   }
   owner.DestroyWindow();
 }

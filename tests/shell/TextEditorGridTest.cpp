@@ -157,6 +157,15 @@ class TextEditorGridTest : public ProgramTest {
     Panel().GetWindowRect(&r);
     return r.Width();
   }
+  // A text's width in the panel's dialog font.
+  static int Width(const CString& text) {
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont* old = dc.SelectObject(&theApp.m_fontDialog);
+    const int w = static_cast<int>(dc.GetTextExtent(text).cx);
+    dc.SelectObject(old);
+    return w;
+  }
   BOOL ButtonsEnabled() {
     return Panel().m_btnMoveUp.IsWindowEnabled() && Panel().m_btnMoveDown.IsWindowEnabled() &&
            Panel().m_btnRemove.IsWindowEnabled();
@@ -225,7 +234,7 @@ TEST_F(TextEditorGridTest, RemovingTheLastTrackMakesTheOneBeforeItCurrent) {
 // text and the panel to the columns.
 TEST_F(TextEditorGridTest, ADoubleClickOnAnEdgeFitsItsColumnAndThePanel) {
   TypeCell(2, 2, "A title that is a good deal longer than the column is wide");
-  const int want = CTrackListCtrl::TextWidth("A title that is a good deal longer than the column is wide") + 8;
+  const int want = Width("A title that is a good deal longer than the column is wide") + 8;
   const int panel = PanelWidth();
   const int n = Grid().m_nColumn[0], m = Grid().m_nColumn[2];
   DoubleClick(Grid(), CPoint(n + Grid().m_nColumn[1] - 1, Grid().CellRect(0, 2).CenterPoint().y));
@@ -237,7 +246,7 @@ TEST_F(TextEditorGridTest, ADoubleClickOnAnEdgeFitsItsColumnAndThePanel) {
   // Shortened again, the same double-click narrows the panel.
   TypeCell(2, 2, "Short");
   DoubleClick(Grid(), CPoint(n + Grid().m_nColumn[1] - 1, Grid().CellRect(0, 2).CenterPoint().y));
-  EXPECT_EQ(Grid().m_nColumn[1], std::max(Grid().m_nMinTitleWidth, CTrackListCtrl::TextWidth("Track 7") + 8));
+  EXPECT_EQ(Grid().m_nColumn[1], std::max(Grid().m_nMinTitleWidth, Width("Track 7") + 8));
   EXPECT_EQ(GridWidth(), n + Grid().m_nColumn[1] + m);
   EXPECT_LT(PanelWidth(), panel);
 }
@@ -274,7 +283,7 @@ TEST_F(TextEditorGridTest, DraggingTheLeftEdgeWidensThePanelAndTheViewCentresAft
 
 TEST_F(TextEditorGridTest, ADoubleClickOnThePanelsRightEdgeFitsTheTimeColumn) {
   TypeCell(4, 3, "1:02:03.45 live");
-  const int want = CTrackListCtrl::TextWidth("1:02:03.45 live") + 8;
+  const int want = Width("1:02:03.45 live") + 8;
   CRect client;
   Panel().GetClientRect(&client);
   DoubleClick(Panel(), CPoint(client.right - 2, client.CenterPoint().y));
@@ -292,10 +301,10 @@ TEST_F(TextEditorGridTest, UpAndDownKeepTheCaretsHorizontalPlace) {
   Key(Qt::Key_Up);
   ASSERT_EQ(Grid().m_nCurTrack, 2);
   const CString second = "Bravo Charlie Delta";
-  const int x = CTrackListCtrl::TextWidth("Track");
+  const int x = Width("Track");
   int nearest = 0;
   for (int i = 0; i <= second.GetLength(); ++i)
-    if (std::abs(CTrackListCtrl::TextWidth(second.Left(i)) - x) < std::abs(CTrackListCtrl::TextWidth(second.Left(nearest)) - x))
+    if (std::abs(Width(second.Left(i)) - x) < std::abs(Width(second.Left(nearest)) - x))
       nearest = i;
   int s = 0, e = 0;
   Grid().m_edit.GetSel(s, e);
