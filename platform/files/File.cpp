@@ -1,13 +1,17 @@
 #include "platform/files/File.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -38,6 +42,70 @@ int OpenFlagsOf(UINT flags) {
   return o;
 }
 
+// A write past the file-size limit fails (EFBIG) instead of ending the
+// program; a handler of the program's own is left in place.
+void KeepFileSizeSignalFromEnding() {
+  struct sigaction now {};
+  if (::sigaction(SIGXFSZ, nullptr, &now) == 0 && now.sa_handler == SIG_DFL) ::signal(SIGXFSZ, SIG_IGN);
+}
+
+CString FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return CString(".");
+  return slash == 0 ? CString("/") : CString(path.substr(0, slash));
+}
+
+// The file a path names, through symbolic links, also a link to a file that
+// is not there yet. ELOOP in *err for a chain that never ends.
+std::string ResolveLinks(std::string path, int* err) {
+  *err = 0;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+    if (n <= 0) return path;
+    std::string next(target, static_cast<std::size_t>(n));
+    if (next[0] != '/') {
+      const std::size_t slash = path.rfind('/');
+      if (slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+    }
+    path = next;
+  }
+  *err = ELOOP;
+  return path;
+}
+
+// Temporary files of a save are hidden and named after the program and the
+// file they stand in for: ".<name>.vinacle-save-XXXXXX".
+constexpr const char* kTempMark = ".vinacle-save-";
+constexpr std::size_t kTempRandom = 6;
+
+std::string TempPrefix(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  // The whole name stays within the file system's limit.
+  const std::size_t room = NAME_MAX - 1 - std::strlen(kTempMark) - kTempRandom;
+  if (name.size() > room) name.resize(room);
+  return "." + name + kTempMark;
+}
+
+// Removes what saves of the same file left behind (a save that was killed).
+void RemoveLeftoverTemps(const std::string& target) {
+  const CString folder = FolderOf(target);
+  const std::string prefix = TempPrefix(target);
+  DIR* dir = ::opendir(folder);
+  if (!dir) return;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name.size() != prefix.size() + kTempRandom || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string path = std::string(folder.GetString()) + "/" + name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+  }
+  ::closedir(dir);
+}
+
 }  // namespace
 
 CFile::CFile(const char* path, UINT flags) {
@@ -52,6 +120,7 @@ CFile::~CFile() {
 BOOL CFile::Open(const char* path, UINT flags, CFileException* error) {
   if (m_fd >= 0) Close();
   m_strPath = path ? path : "";
+  if (flags & (modeWrite | modeReadWrite)) KeepFileSizeSignalFromEnding();
   int fd;
   do {
     // Not blocking, so that a FIFO or device in the file's place cannot
@@ -210,20 +279,34 @@ CSafeFile::~CSafeFile() { Discard(); }
 
 BOOL CSafeFile::Open(const char* path, UINT /*flags*/, CFileException* error) {
   Discard();
-  m_strTarget = path ? path : "";
-  std::string tmpl = m_strTarget.str() + ".XXXXXX";
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) {
-    if (error) *error = CFileException(CauseOf(errno), errno, m_strTarget.str());
+  KeepFileSizeSignalFromEnding();
+  m_strPath = path ? path : "";
+  auto fail = [&](int err) {
+    if (error) *error = CFileException(CauseOf(err), err, m_strPath.str());
     return FALSE;
-  }
-  // Keep the old file's permissions, or the usual ones for a new file.
+  };
+  // Through a symbolic link the file it names is replaced; the link stays.
+  int err = 0;
+  const std::string target = ResolveLinks(m_strPath.str(), &err);
+  if (err) return fail(err);
   struct stat st;
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  // A file the user may not write is not replaced, although the folder
+  // would allow the rename.
+  if (exists && S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    return fail(errno);
+  std::string tmpl = std::string(FolderOf(target).GetString()) + "/" + TempPrefix(target) + std::string(kTempRandom, 'X');
+  const int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return fail(errno);
+  // Keep the old file's owner and permissions, or the usual ones for a new file.
   mode_t mode = 0666;
-  if (::stat(m_strTarget, &st) == 0) {
+  if (exists) {
+    // Another user's file: its group at least, else it becomes the user's.
+    const bool kept = ::fchown(fd, st.st_uid, st.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0;
+    (void)kept;
     mode = st.st_mode & 07777;
   } else {
-    mode_t mask = ::umask(0);
+    const mode_t mask = ::umask(0);
     ::umask(mask);
     mode &= ~mask;
   }
@@ -231,7 +314,7 @@ BOOL CSafeFile::Open(const char* path, UINT /*flags*/, CFileException* error) {
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   m_fd = fd;
   m_strTemp = CString(tmpl);
-  m_strPath = m_strTarget;
+  m_strTarget = CString(target);
   return TRUE;
 }
 
@@ -257,10 +340,9 @@ BOOL CSafeFile::Commit() {
     return FALSE;
   }
   m_strTemp.Empty();
+  RemoveLeftoverTemps(m_strTarget.str());
   // Make the rename itself durable.
-  int slash = m_strTarget.ReverseFind('/');
-  CString folder = slash < 0 ? CString(".") : slash == 0 ? CString("/") : m_strTarget.Left(slash);
-  int dfd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dfd = ::open(FolderOf(m_strTarget.str()), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);

@@ -92,10 +92,14 @@ class CMemFile : public CFile {
   std::size_t m_pos = 0;
 };
 
-// Safe save: Open creates "<path>.XXXXXX" in the target's folder; Commit
-// flushes it to the disc and renames it over the target. A file that is
-// closed, aborted or destroyed without Commit is removed and the target keeps
-// its old bytes.
+// Safe save: Open creates the hidden ".<name>.vinacle-save-XXXXXX" in the
+// target's folder, with the target's permissions; Commit flushes it to the
+// disc, renames it over the target and removes what earlier saves of the
+// same file left behind. A file that is closed, aborted or destroyed without
+// Commit is removed and the target keeps its old bytes. Through a symbolic
+// link the file it names is replaced and the link stays; a file the user may
+// not write is refused at Open. A file-size limit makes writes fail, never
+// ends the program.
 class CSafeFile : public CFile {
  public:
   CSafeFile() = default;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/files/File.h"
 #include "platform/image/Codecs.h"
 
 namespace ximage {
@@ -84,33 +85,28 @@ bool ReadWholeFile(const char* path, std::vector<BYTE>& out, std::string& error)
   return true;
 }
 
-// Writes beside the target, flushes, renames over it.
+// Written as designs are: beside the target, then put in its place.
 bool WriteFileSafely(const char* path, const std::vector<BYTE>& bytes, std::string& error) {
-  std::string temp = std::string(path) + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
+  CSafeFile file;
+  if (!file.Open(path)) {
     error = "cannot create file";
     return false;
   }
-  size_t done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
+  try {
+    for (size_t done = 0; done < bytes.size();) {
+      const UINT n = static_cast<UINT>(std::min<size_t>(bytes.size() - done, size_t{1} << 24));
+      file.Write(bytes.data() + done, n);
+      done += n;
     }
-    done += static_cast<size_t>(n);
-  }
-  if (ok) ok = ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(temp.c_str(), path) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
+  } catch (const CFileException&) {
     error = "cannot write file";
+    return false;
   }
-  return ok;
+  if (!file.Commit()) {
+    error = "cannot write file";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace

@@ -2,8 +2,15 @@
 // message dialog and the file dialogs answered as a user would.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/fsuid.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -442,6 +449,179 @@ TEST_F(FileCommandsTest, FileDialogsStartInAFolderThatIsThere) {
     EXPECT_EQ(script.fileDialogFolders, (std::vector<std::string>{c.expected, c.expected}));
     TearDown();
   }
+}
+
+
+// ---- Saving with real files, links and limits ----
+
+namespace {
+
+std::vector<std::string> EntriesOf(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+// File access checked as an ordinary user for its life: a root test run
+// takes the file-system identity of "nobody" on this thread.
+class AsOrdinaryUser {
+ public:
+  AsOrdinaryUser() : m_root(geteuid() == 0) {
+    if (m_root) setfsuid(65534);
+  }
+  ~AsOrdinaryUser() {
+    if (m_root) setfsuid(0);
+  }
+  AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+  AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+
+ private:
+  bool m_root;
+};
+
+}  // namespace
+
+TEST_F(FileCommandsTest, ASaveOverAFileSizeLimitFailsAndTheProgramGoesOn) {
+  const std::string folder = home.root + "/limited";
+  mkdir(folder.c_str(), 0755);
+  const std::string path = WriteDesign("limited/design.vnl", "Old");
+  const std::string before = ReadAll(path);
+  ASSERT_GT(before.size(), 1024u);
+  Doc().SetPathName(path.c_str(), FALSE);
+  Change();
+  // Ctrl+S in a process whose files may not grow past 512 bytes (ulimit -f),
+  // with the signal of that limit as a new process has it.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_DFL);
+    struct rlimit limit {512, 512};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::vector<std::string> boxes;
+    SetMessageBoxHook([&](const CString& text, const CString&, UINT) {
+      boxes.push_back(text.str());
+      return IDOK;
+    });
+    const BOOL saved = Doc().OnFileSave();
+    _exit(!saved && boxes == std::vector<std::string>{"Error 154"} && Doc().IsModified() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not fail with its message";
+  EXPECT_EQ(ReadAll(path), before);
+  EXPECT_EQ(EntriesOf(folder), std::vector<std::string>{"design.vnl"});
+}
+
+TEST_F(FileCommandsTest, AFileTheUserMayNotWriteIsNotReplaced) {
+  // The folder lets anyone make files: only the file's own mode stands in
+  // the way of the save.
+  const std::string folder = home.root + "/shared";
+  mkdir(folder.c_str(), 0777);
+  chmod(folder.c_str(), 0777);
+  chmod(home.root.c_str(), 0755);
+  const std::string path = WriteDesign("shared/read-only.vnl", "Old");
+  chmod(path.c_str(), 0444);
+  const std::string before = ReadAll(path);
+  Doc().SetPathName(path.c_str(), FALSE);
+  Change();
+  DialogScript script;
+  script.Add(Press(1));
+  {
+    AsOrdinaryUser user;
+    Command(kSave);
+  }
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(script.messages, std::vector<std::string>{"Error saving file."});
+  EXPECT_EQ(ReadAll(path), before);
+  EXPECT_EQ(ModeOf(path), 0444u);
+  EXPECT_TRUE(Doc().IsModified());
+  EXPECT_EQ(EntriesOf(folder), std::vector<std::string>{"read-only.vnl"});
+}
+
+TEST_F(FileCommandsTest, ASaveWritesTheFileALinkNamesAndKeepsItsPermissions) {
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool throughLink;
+  };
+  const Case cases[] = {
+      {"private file", 0600, false},
+      {"group may read", 0640, false},
+      {"everyone may write", 0666, false},
+      {"opened through a link", 0640, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const std::string folder = home.root + "/real";
+    mkdir(folder.c_str(), 0755);
+    const std::string real = WriteDesign("real/design.vnl", "Old");
+    chmod(real.c_str(), c.mode);
+    const std::string link = home.root + "/link.vnl";
+    if (c.throughLink) {
+      ASSERT_EQ(symlink("real/design.vnl", link.c_str()), 0);
+    }
+    const std::string opened = c.throughLink ? link : real;
+    ASSERT_TRUE(Doc().OpenDesignFile(opened.c_str()));
+    Change();
+    Command(kSave);
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_EQ(std::string(Doc().GetPathName()), opened);
+    EXPECT_EQ(ModeOf(real), c.mode);
+    if (c.throughLink) {
+      struct stat st {};
+      ASSERT_EQ(lstat(link.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode));
+    }
+    EXPECT_EQ(EntriesOf(folder), std::vector<std::string>{"design.vnl"});
+    ASSERT_TRUE(Doc().OpenDesignFile(real.c_str()));
+    EXPECT_EQ(std::string(View().GetFieldText("Artist")), "Changed Artist");
+    TearDown();
+  }
+}
+
+TEST_F(FileCommandsTest, AKilledSavesTemporaryFileIsHiddenAndTheNextSaveRemovesIt) {
+  const std::string folder = home.root + "/designs";
+  mkdir(folder.c_str(), 0755);
+  const std::string path = WriteDesign("designs/design.vnl", "Old");
+  const std::string other = WriteDesign("designs/other.vnl", "Other");
+  Doc().SetPathName(path.c_str(), FALSE);
+  Change();
+  // A save killed half-way, as the system would end it.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    CSafeFile file;
+    if (file.Open(path.c_str())) file.Write("half a design", 13);
+    kill(getpid(), SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  std::vector<std::string> left = EntriesOf(folder);
+  ASSERT_EQ(left.size(), 3u);
+  std::string temp;
+  for (const std::string& name : left)
+    if (name != "design.vnl" && name != "other.vnl") temp = name;
+  // Hidden, named after the design and the program.
+  EXPECT_EQ(temp.rfind(".design.vnl.vinacle-", 0), 0u) << temp;
+  // Saving another design leaves it; saving this one removes it.
+  ASSERT_TRUE(Doc().OpenDesignFile(other.c_str()));
+  Change();
+  Command(kSave);
+  EXPECT_EQ(EntriesOf(folder).size(), 3u);
+  ASSERT_TRUE(Doc().OpenDesignFile(path.c_str()));
+  Change();
+  Command(kSave);
+  EXPECT_EQ(EntriesOf(folder), (std::vector<std::string>{"design.vnl", "other.vnl"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "ImageTestUtil.h"
 #include "platform/image/xImage.h"
@@ -328,6 +329,12 @@ TEST(ImageEncode, SaveReplacesTheFileWhole) {
   ASSERT_TRUE(img.Save(path.c_str(), CXIMAGE_FORMAT_BMP));  // replaced
   CxImage back(path.c_str(), CXIMAGE_FORMAT_UNKNOWN);
   EXPECT_EQ(back.GetType(), CXIMAGE_FORMAT_BMP);
+  // The replaced file keeps its permissions, as a saved design does.
+  chmod(path.c_str(), 0600);
+  ASSERT_TRUE(img.Save(path.c_str(), CXIMAGE_FORMAT_PNG));
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_FALSE(img.Save((std::string(dir) + "/missing/out.png").c_str(), CXIMAGE_FORMAT_PNG));
   EXPECT_STRNE(img.GetLastError(), "");
   std::remove(path.c_str());
