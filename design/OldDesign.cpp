@@ -67,7 +67,7 @@ CString OldAlignment(const CString& old, const CString& angle) {
 void CTavrel6Doc::ReadOldDesign(CFile* file, CArchive& ar) {
   CTavrel6View& view = *m_pView;
   CDesignHost& host = view.Host();
-  view.m_bRecordUndo = 0;
+  CRecordingOff off(view.m_bRecordUndo);
   if (m_nVersion > 6) {
     ar.Abort();
     file->Abort();
@@ -81,7 +81,6 @@ void CTavrel6Doc::ReadOldDesign(CFile* file, CArchive& ar) {
       FallBackAfterFailedRead(FALSE);
     else
       NewBlankDesign();
-    view.m_bRecordUndo = 1;
     return;
   }
   // Reading failures are passed on: the design reader ends the read.

@@ -145,6 +145,8 @@ void CTavrel6Doc::ReadDesign(CFile* file) {
   CTavrel6View& view = *m_pView;
   CDesignHost& host = view.Host();
   int step = 0;
+  // No undo is recorded while a design is read, its fall-backs included.
+  CRecordingOff off(view.m_bRecordUndo);
   std::unique_ptr<CArchive> ar;
   auto closeAll = [&] {
     if (ar) ar->Abort();
@@ -154,8 +156,6 @@ void CTavrel6Doc::ReadDesign(CFile* file) {
   try {
     host.BeginWaitCursor();
     view.m_bSavedAsDefault = 0;
-    step = 1;
-    view.m_bRecordUndo = 0;
     step = 2;
     DeleteVersionRecords();
     step = 3;
@@ -179,7 +179,6 @@ void CTavrel6Doc::ReadDesign(CFile* file) {
     if (m_nVersion < 300) {
       ReadOldDesign(file, *ar);
       ar.reset();
-      view.m_bRecordUndo = 1;
       return;
     }
     step = 9;
@@ -199,7 +198,6 @@ void CTavrel6Doc::ReadDesign(CFile* file) {
       else
         NewBlankDesign();
       step = 15;
-      view.m_bRecordUndo = 1;
       return;
     }
     step = 16;
@@ -256,7 +254,6 @@ void CTavrel6Doc::ReadDesign(CFile* file) {
       AfxMessageBox(GuardMessage(153, " - Step: ", step));
       view.m_bCanPaint = 1;
     }
-    view.m_bRecordUndo = 1;
   }
 }
 
@@ -300,7 +297,6 @@ void CTavrel6Doc::FinishReadView(int* step) {
   if (m_bShowAfterLoad) host.CenterOnPageAndShow();
   if (step) *step = 28;
   m_bModified = FALSE;
-  view.m_bRecordUndo = 1;
   host.EndWaitCursor();
 }
 
@@ -328,7 +324,7 @@ void CTavrel6Doc::NewBlankDesign() {
   RunGuarded(158, [&] {
     CTavrel6View& view = *m_pView;
     CDesignHost& host = view.Host();
-    view.m_bRecordUndo = 0;
+    CRecordingOff off(view.m_bRecordUndo);
     view.m_bCanPaint = 0;
     view.ResetDesign();
     view.CreatePages();
@@ -342,7 +338,6 @@ void CTavrel6Doc::NewBlankDesign() {
     view.m_bCanPaint = 1;
     m_bModified = FALSE;
     host.CenterOnPageAndShow();
-    view.m_bRecordUndo = 1;
   });
 }
 

@@ -37,6 +37,20 @@ class CUndoRecorder {
   virtual void RecordUndo(const char* key, CRichChild* item, const CString& oldValue, const CString& newValue) = 0;
 };
 
+// Switches undo recording (the view's m_bRecordUndo) off for its life and
+// puts back what was there, also when the operation fails part-way.
+class CRecordingOff {
+ public:
+  explicit CRecordingOff(BYTE& flag) : m_flag(flag), m_saved(flag) { m_flag = 0; }
+  ~CRecordingOff() { m_flag = m_saved; }
+  CRecordingOff(const CRecordingOff&) = delete;
+  CRecordingOff& operator=(const CRecordingOff&) = delete;
+
+ private:
+  BYTE& m_flag;
+  BYTE m_saved;
+};
+
 struct COldTextRecord {
   CString m_strName;
   CString m_strKind;
@@ -262,7 +276,8 @@ class CTavrel6View : public CItemContext {
 
   void BeginUndoStep();
   void EndUndoStep();
-  // Drops the open step unrecorded, as if it had never been opened.
+  // Drops the open step unrecorded, as if it had never been opened (one
+  // folded into an outer step is closed into it).
   void DiscardUndoStep();
   // Records into the open step (the undo recorder's entry point).
   void RecordUndoEntry(const CString& key, CRichChild* item, const CString& prevValue, const CString& nextValue);

@@ -61,9 +61,9 @@ void CTavrel6View::SetPartRect(CRichChild* cover, int left, int top, int width, 
 }
 
 void CTavrel6View::ApplyTemplate(BOOL bCheckPrintOnCD) {
-  const BYTE wasRecording = m_bRecordUndo;
+  // Recording goes back to what the caller had (printing runs with it off).
+  CRecordingOff off(m_bRecordUndo);
   RunGuarded(117, [&] {
-    m_bRecordUndo = 0;
     m_pShell->ClearUndoHistory();
     EmptyDiscRegions();
     MatchTemplateToCaseType();
@@ -118,8 +118,6 @@ void CTavrel6View::ApplyTemplate(BOOL bCheckPrintOnCD) {
     }
     m_nLastDiscPageWidth = d->m_nPage1Width;
   });
-  // Recording goes back to what the caller had (printing runs with it off).
-  m_bRecordUndo = wasRecording;
 }
 
 void CTavrel6View::ShowPage(const CString& partName) {

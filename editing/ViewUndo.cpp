@@ -14,20 +14,6 @@ namespace {
 
 constexpr int kMaxSteps = 50;
 
-// Switches recording off for its life and puts back what was there, also
-// when the operation fails part-way.
-class CRecordingOff {
- public:
-  explicit CRecordingOff(BYTE& flag) : m_flag(flag), m_saved(flag) { m_flag = 0; }
-  ~CRecordingOff() { m_flag = m_saved; }
-  CRecordingOff(const CRecordingOff&) = delete;
-  CRecordingOff& operator=(const CRecordingOff&) = delete;
-
- private:
-  BYTE& m_flag;
-  BYTE m_saved;
-};
-
 bool StartsWith(const CString& s, const char* prefix) { return std::strncmp(s.GetString(), prefix, std::strlen(prefix)) == 0; }
 
 void FreeFonts(CRichChild* item) {
@@ -142,9 +128,16 @@ void CTavrel6View::EndUndoStep() {
 }
 
 void CTavrel6View::DiscardUndoStep() {
+  if (!m_pUndoStep) return;
+  // A step folded into an outer one goes on as part of it.
+  if (m_nUndoNesting > 0) {
+    --m_nUndoNesting;
+    return;
+  }
+  for (CObArray* side : {&m_pUndoStep->m_prevItems, &m_pUndoStep->m_nextItems})
+    for (CObject* copy : *side) delete copy;
   delete m_pUndoStep;
   m_pUndoStep = nullptr;
-  m_nUndoNesting = 0;
 }
 
 void CTavrel6View::RecordUndoEntry(const CString& key, CRichChild* item, const CString& prevValue,

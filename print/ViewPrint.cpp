@@ -105,13 +105,13 @@ BOOL CTavrel6View::OnPrepareDC(CDC* dc, CPrintInfo* info) {
 }
 
 BOOL CTavrel6View::ShiftDiscItemsForPrint(BOOL bShift) {
-  const BYTE recording = m_bRecordUndo;
-  BOOL ok = RunGuarded(945, [&] {
+  // Undo recording is off while the items move, and back whatever happened.
+  CRecordingOff off(m_bRecordUndo);
+  return RunGuarded(945, [&] {
     const CLabelDim* t = GetTemplate(m_nDiscTemplate);
     if (!t) throw CIndexException("no template");
     const int dx = t->m_rcSaved[0].left - t->m_nLeft1;
     const int dy = t->m_rcSaved[0].top - t->m_nTop1;
-    m_bRecordUndo = 0;
     const int sign = bShift ? 1 : -1;
     for (INT_PTR i = 0; i < m_items.GetSize(); ++i) {
       CRichChild* item = GetItem(i);
@@ -120,9 +120,6 @@ BOOL CTavrel6View::ShiftDiscItemsForPrint(BOOL bShift) {
       item->Top(item->Top(-32000) + sign * dy);
     }
   });
-  // Undo recording is on again whatever happened.
-  m_bRecordUndo = recording;
-  return ok;
 }
 
 void CTavrel6View::OnPrint(CDC* dc, CPrintInfo* info) {
