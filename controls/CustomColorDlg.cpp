@@ -134,6 +134,7 @@ CCustomColorDlg::CCustomColorDlg() = default;
 CCustomColorDlg::~CCustomColorDlg() = default;
 
 void CCustomColorDlg::OnDestroy() {
+  EndColorDrag();
   // The window keeps no icon of its own: the one it was given goes with it.
   if (HICON icon = SetIcon(nullptr, FALSE)) DestroyIcon(icon);
   CDialog::OnDestroy();
@@ -367,7 +368,7 @@ void CCustomColorDlg::TrackColor(CPoint point) {
 }
 
 void CCustomColorDlg::OnLButtonDown(UINT flags, CPoint point) {
-  RunGuarded(620, [&] {
+  const BOOL pressed = RunGuarded(620, [&] {
     if (!m_rcWheel.PtInRect(point) && !m_rcStripMarker.PtInRect(point) && !m_rcStrip.PtInRect(point)) return;
     if (PointDistance(point.x, point.y, m_ptCenter.x, m_ptCenter.y) <= 100 && m_rcWheel.PtInRect(point))
       m_nTrackMode = 1;
@@ -376,21 +377,33 @@ void CCustomColorDlg::OnLButtonDown(UINT flags, CPoint point) {
     else
       m_nTrackMode = 0;
     if (!m_nTrackMode) return;
-    CTavrel6View* view = View();
-    if (view) {
-      view->BeginUndoStep();
+    // One step for the whole drag, closed at its release.
+    EndColorDrag();
+    m_crAtDown = GetColor();
+    if (CTavrel6View* view = View()) {
+      m_dragStep.Open(view);
       view->RecordUndoEntry("prevOrder", nullptr, "", "");
       view->RecordUndoEntry("prevColor", nullptr, "", "");
     }
-    m_crAtDown = GetColor();
     SetCapture();
     TrackColor(point);
   });
+  // A press that failed has no drag to wait for.
+  if (!pressed) {
+    if (GetCapture() == this) ReleaseCapture();
+    EndColorDrag();
+  }
   CDialog::OnLButtonDown(flags, point);
 }
 
 void CCustomColorDlg::OnMouseMove(UINT flags, CPoint point) {
   RunGuarded(622, [&] {
+    // The button went up where the dialog did not hear it: the drag is over.
+    if (m_dragStep.IsOpen() && !(flags & MK_LBUTTON)) {
+      if (GetCapture() == this) ReleaseCapture();
+      EndColorDrag();
+      return;
+    }
     if (GetCapture() == this && m_nTrackMode) TrackColor(point);
   });
   CDialog::OnMouseMove(flags, point);
@@ -398,25 +411,33 @@ void CCustomColorDlg::OnMouseMove(UINT flags, CPoint point) {
 
 void CCustomColorDlg::OnLButtonUp(UINT flags, CPoint point) {
   RunGuarded(621, [&] {
-    if (GetCapture() != this) return;
-    ReleaseCapture();
-    CTavrel6View* view = View();
-    if (!view) return;
-    if (GetColor() == m_crAtDown) {
-      // A drag that changed nothing leaves no step.
-      view->EndUndoStep();
-      if (view->m_nUndoIndex >= 0) {
-        view->DeleteUndoSteps(view->m_nUndoIndex, FALSE);
-        --view->m_nUndoIndex;
-      }
-    } else {
-      view->RecordUndoEntry("nextColor", nullptr, "", "");
-      view->RecordUndoEntry("nextOrder", nullptr, "", "");
-      view->EndUndoStep();
-      if (CColorToolBar* bar = ColorBar()) bar->UpdateColor(nullptr);
-    }
+    if (GetCapture() == this) ReleaseCapture();
+    EndColorDrag();
   });
   CDialog::OnLButtonUp(flags, point);
+}
+
+void CCustomColorDlg::OnCancelMode() {
+  RunGuarded(621, [&] { EndColorDrag(); });
+  CDialog::OnCancelMode();
+}
+
+void CCustomColorDlg::EndColorDrag() {
+  if (!m_dragStep.IsOpen()) return;
+  CTavrel6View* view = View();
+  if (!view || GetColor() == m_crAtDown) {
+    // A drag that changed nothing leaves no step.
+    m_dragStep.Discard();
+    return;
+  }
+  // The step is closed even when recording its end fails.
+  struct Close {
+    CHeldUndoStep& step;
+    ~Close() { step.Close(); }
+  } close{m_dragStep};
+  view->RecordUndoEntry("nextColor", nullptr, "", "");
+  view->RecordUndoEntry("nextOrder", nullptr, "", "");
+  if (CColorToolBar* bar = ColorBar()) bar->UpdateColor(nullptr);
 }
 
 void CCustomColorDlg::OnVScroll(UINT code, UINT, CScrollBar* bar) {

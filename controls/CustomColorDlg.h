@@ -9,6 +9,7 @@
 #include "controls/EmbossStatic.h"
 #include "controls/GroupBox.h"
 #include "controls/ShadeButton.h"
+#include "editing/UndoStep.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/gdi/Gdi.h"
@@ -72,6 +73,8 @@ class CCustomColorDlg : public CDialog {
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnMouseMove(UINT flags, CPoint point) override;
   void OnLButtonUp(UINT flags, CPoint point) override;
+  // The capture taken away ends a drag on the wheel or the strip.
+  void OnCancelMode() override;
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
   void OnShowWindow(BOOL show, UINT status) override;
 
@@ -88,12 +91,16 @@ class CCustomColorDlg : public CDialog {
   void UpdateEdits();
   void PaintAll(CDC* dc);
   void TrackColor(CPoint point);
+  // Ends a drag on the wheel or the strip: its step goes into the history,
+  // or none when the colour is the one of the press.
+  void EndColorDrag();
   void ApplyLive(COLORREF color);
   void SavePosition();
   void LoadCustomColors();
   void SaveCustomColors();
   CTavrel6View* View() const;
   BOOL m_bUpdatingEdits = FALSE;
+  CHeldUndoStep m_dragStep;  // from the press on the wheel or strip to its release
 };
 
 // The dialog template of the Custom Color dialog.

@@ -102,8 +102,27 @@ void CPosSlider::OnMouseMove(UINT flags, CPoint point) {
       CWnd::OnMouseMove(flags, point);
       return;
     }
+    // The button went up where the slider did not hear it (a message box
+    // took the mouse): the drag is over.
+    if (!(flags & MK_LBUTTON)) {
+      m_bTracking = 0;
+      if (GetCapture() == this) ReleaseCapture();
+      NotifyParent(SLIDER_RELEASE);
+      Invalidate(FALSE);
+      return;
+    }
     if (SetPosFromPoint(point)) NotifyParent(SLIDER_THUMBTRACK);
   });
+}
+
+void CPosSlider::OnCancelMode() {
+  RunGuarded(1102, [&] {
+    if (!m_bTracking) return;
+    m_bTracking = 0;
+    NotifyParent(SLIDER_RELEASE);
+    Invalidate(FALSE);
+  });
+  CWnd::OnCancelMode();
 }
 
 // --- CValueSlider ------------------------------------------------------------

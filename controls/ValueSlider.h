@@ -33,6 +33,8 @@ class CPosSlider : public CWnd {
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnLButtonUp(UINT flags, CPoint point) override;
   void OnMouseMove(UINT flags, CPoint point) override;
+  // The capture taken away ends a drag as its release would.
+  void OnCancelMode() override;
   void NotifyParent(UINT code);
   BOOL SetPosFromPoint(CPoint point);
   // The position a pointer offset gives on a channel of a length.

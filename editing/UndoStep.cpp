@@ -1,6 +1,7 @@
 #include "editing/UndoStep.h"
 
 #include "design/RichChild.h"
+#include "design/Tavrel6View.h"
 
 INT_PTR CUndoStep::IndexOf(BOOL bNext, const CString& name) const {
   const CObArray& items = bNext ? m_nextItems : m_prevItems;
@@ -28,4 +29,27 @@ INT_PTR CUndoStep::CopyFor(BOOL bNext, CRichChild* item) {
   i = Items(bNext).Add(copy);
   (bNext ? m_nextRecorded : m_prevRecorded).push_back(0);
   return i;
+}
+
+CUndoStepScope::CUndoStepScope(CTavrel6View& view) : m_view(view) { m_view.BeginUndoStep(); }
+
+CUndoStepScope::~CUndoStepScope() { m_view.EndUndoStep(); }
+
+void CHeldUndoStep::Open(CTavrel6View* view) {
+  Close();
+  if (!view) return;
+  view->BeginUndoStep();
+  m_pView = view;
+}
+
+void CHeldUndoStep::Close() {
+  CTavrel6View* view = m_pView;
+  m_pView = nullptr;
+  if (view) view->EndUndoStep();
+}
+
+void CHeldUndoStep::Discard() {
+  CTavrel6View* view = m_pView;
+  m_pView = nullptr;
+  if (view) view->DiscardUndoStep();
 }

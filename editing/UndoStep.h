@@ -9,6 +9,7 @@
 #include "platform/Core.h"
 
 class CRichChild;
+class CTavrel6View;
 
 // What a copy holds: a bit per recorded property, so that any value
 // (0 and -1 included) can be recorded and restored.
@@ -67,4 +68,41 @@ class CUndoStep : public CObject {
   // Parallel to m_prevItems and m_nextItems: the properties recorded.
   std::vector<unsigned> m_prevRecorded;
   std::vector<unsigned> m_nextRecorded;
+};
+
+// One undo step for a scope: opened at construction and closed when the
+// scope is left, also by a failure, so that no step stays open for every
+// later change to fold into.
+class CUndoStepScope {
+ public:
+  explicit CUndoStepScope(CTavrel6View& view);
+  ~CUndoStepScope();
+  CUndoStepScope(const CUndoStepScope&) = delete;
+  CUndoStepScope& operator=(const CUndoStepScope&) = delete;
+
+ private:
+  CTavrel6View& m_view;
+};
+
+// An undo step held open across messages, from a mouse press to its
+// release, so that a drag is one step. Its owner closes it at the release
+// and wherever else the drag ends: the capture lost, the window gone, a
+// failure.
+class CHeldUndoStep {
+ public:
+  CHeldUndoStep() = default;
+  ~CHeldUndoStep() { Close(); }
+  CHeldUndoStep(const CHeldUndoStep&) = delete;
+  CHeldUndoStep& operator=(const CHeldUndoStep&) = delete;
+
+  // Opens a step on the view; one still held is closed first.
+  void Open(CTavrel6View* view);
+  // Closes the step into the history; nothing when none is held.
+  void Close();
+  // Drops the step unrecorded (the drag changed nothing).
+  void Discard();
+  BOOL IsOpen() const { return m_pView != nullptr; }
+
+ private:
+  CTavrel6View* m_pView = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "editing/ClipboardItem.h"
 #include "editing/EditingHost.h"
 #include "editing/ObjectEditor.h"
+#include "editing/UndoStep.h"
 #include "platform/archive/Archive.h"
 #include "platform/files/File.h"
 #include "platform/image/xImage.h"
@@ -234,7 +235,8 @@ void CTavrel6View::OnEditDeleteObject() {
   RunGuarded(696, [&] {
     CRichChild* item = GetSelectedItem();
     if (!item || IsPartKind(item)) return;
-    BeginUndoStep();
+    // Closed however the deletion ends.
+    CUndoStepScope step(*this);
     RecordUndoEntry("prevOrder", nullptr, "", "");
     RecordUndoEntry("prevRich", nullptr, "", "");
     for (INT_PTR i = 0; i < m_items.GetSize(); ++i) {
@@ -249,7 +251,6 @@ void CTavrel6View::OnEditDeleteObject() {
     Redraw(nullptr, TRUE);
     Editor().UpdatePropertyBar();
     RecordUndoEntry("nextOrder", nullptr, "", "");
-    EndUndoStep();
   });
 }
 

@@ -840,28 +840,25 @@ void CPropertiesToolBar::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
 }
 
 void CPropertiesToolBar::HandleSliderChange(CValueSlider* slider, int pos, UINT code) {
-  RunGuarded(1088, [&] {
+  const BOOL done = RunGuarded(1088, [&] {
     CTavrel6View* view = View();
     if (!view) return;
     if (code == SLIDER_PRESS) {
-      view->BeginUndoStep();
-      view->RecordUndoEntry("prevHSL", nullptr, "", "");
+      // A drag whose release never came is closed first.
+      m_sliderStep.Open(view);
       m_nSliderPressPos = pos;
-      m_bSliderStepOpen = TRUE;
+      view->RecordUndoEntry("prevHSL", nullptr, "", "");
       return;
     }
     if (code == SLIDER_RELEASE) {
-      if (m_bSliderStepOpen) {
-        CRichChild* item = view->GetSelectedItem();
-        const BOOL same = pos == m_nSliderPressPos;
-        if (same) {
+      if (m_sliderStep.IsOpen()) {
+        if (pos == m_nSliderPressPos) {
           // A press without movement leaves the history as it was.
-          view->DiscardUndoStep();
+          m_sliderStep.Discard();
         } else {
-          view->RecordUndoEntry("nextHSL", item, "", "");
-          view->EndUndoStep();
+          view->RecordUndoEntry("nextHSL", view->GetSelectedItem(), "", "");
+          m_sliderStep.Close();
         }
-        m_bSliderStepOpen = FALSE;
       }
       slider->SetEditFocus();
       return;
@@ -898,9 +895,11 @@ void CPropertiesToolBar::HandleSliderChange(CValueSlider* slider, int pos, UINT 
     if (!item || item->m_strKind != "Image") return;
     // A typed value is its own step, a drag belongs to the step of the
     // press; the worker re-renders the picture.
-    const BOOL own = slider->m_bTyped && !m_bSliderStepOpen;
+    const BOOL own = slider->m_bTyped && !m_sliderStep.IsOpen();
     view->Editor().SetImageHSL(m_sldHue.GetPos(), m_sldSaturation.GetPos(), m_sldLightness.GetPos(), own);
   });
+  // A press or a release that failed ends the drag's step with it.
+  if (!done && (code == SLIDER_PRESS || code == SLIDER_RELEASE)) m_sliderStep.Close();
 }
 
 // --- Painting and frame events ---------------------------------------------------
@@ -958,6 +957,7 @@ void CPropertiesToolBar::OnWindowPosChanged(WINDOWPOS* pos) {
 
 void CPropertiesToolBar::OnDestroy() {
   RunGuarded(840, [&] {
+    m_sliderStep.Close();
     for (CWnd* w : std::initializer_list<CWnd*>{&m_cbFontName, &m_cbFontSize, &m_btnTrackLayout, &m_btnAngle,
                                                 &m_btnTrackNumbers, &m_btnWrap, &m_btnLink, &m_btnAspect,
                                                 &m_btnDiscPosition, &m_btnTextMargin, &m_sldHue, &m_sldSaturation,

@@ -14,6 +14,7 @@
 #include "controls/FontCombo.h"
 #include "controls/IconButton.h"
 #include "controls/ValueSlider.h"
+#include "editing/UndoStep.h"
 #include "platform/window/FrameWnd.h"
 
 class CObjectEditor;
@@ -121,5 +122,6 @@ class CPropertiesToolBar : public CToolBar, public CFontChoiceTarget {
   };
   void Rebuild(const std::vector<Slot>& slots, int count, SIZE button, SIZE image);
   int LimitRight();
-  BOOL m_bSliderStepOpen = FALSE;
+  // The step of a slider drag, from its press to its release.
+  CHeldUndoStep m_sliderStep;
 };
