@@ -13,17 +13,22 @@ CAboutDlg::~CAboutDlg() {
   if (m_hSmallIcon) DestroyIcon(m_hSmallIcon);
 }
 
-CString CAboutDlg::WebsiteAddress(const CString& shortcutPath) {
+CString CAboutDlg::ShortcutAddress(const CString& shortcutPath) {
   std::ifstream in(shortcutPath.GetString());
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.rfind("URL=", 0) != 0) continue;
     const std::string url = line.substr(4);
-    // Only web addresses: the shortcut must not make the desktop run a file.
     if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) return CString(url.c_str());
+    return CString();
   }
-  return kWebsite;
+  return CString();
+}
+
+CString CAboutDlg::WebsiteAddress(const CString& shortcutPath) {
+  const CString url = ShortcutAddress(shortcutPath);
+  return url.IsEmpty() ? CString(kWebsite) : url;
 }
 
 BOOL CAboutDlg::OnInitDialog() {

@@ -23,8 +23,11 @@ class CAboutDlg : public CDialog {
   BOOL OnEraseBkgnd(CDC* dc) override;
   void OnDestroy() override;
 
-  // The address of the web shortcut in the program folder ("URL=" of its
-  // "[InternetShortcut]" section), or the built-in one.
+  // The web address of an Internet shortcut (its "URL=" line), "" when it
+  // holds none; only http and https addresses, so that a shortcut cannot
+  // make the desktop run a file.
+  static CString ShortcutAddress(const CString& shortcutPath);
+  // The address of the web shortcut in the program folder, or the built-in one.
   static CString WebsiteAddress(const CString& shortcutPath);
   static constexpr const char* kWebsite = "https://vinacle.example.org";
 

@@ -1,7 +1,6 @@
 #include "shell/MainFrame.h"
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "design/RichChild.h"
@@ -15,6 +14,7 @@
 #include "res/CommandIds.h"
 #include "res/Resources.h"
 #include "res/ShellIds.h"
+#include "shell/AboutDlg.h"
 #include "shell/BackgroundDockBar.h"
 #include "shell/MenuDraw.h"
 #include "shell/SplashWnd.h"
@@ -515,21 +515,12 @@ void CMainFrame::RecalcLayout(BOOL notify) {
 
 void CMainFrame::OnHelpWebsite() {
   RunGuarded(1099, [&] {
-    // The shortcut is an INI file: its "URL=" line is the address.
-    const CString path = AfxGetKnownFolder(KnownFolder::Program) + "/website.url";
-    std::ifstream in(path.GetString());
-    std::string line, url;
-    while (in && std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.compare(0, 4, "URL=") == 0) {
-        url = line.substr(4);
-        break;
-      }
-    }
-    if (url.empty()) return;
-    // Only addresses of the web: a shortcut cannot make the desktop run a file.
-    if (url.compare(0, 7, "http://") != 0 && url.compare(0, 8, "https://") != 0) return;
-    ShellExecute(m_hWnd, "open", url.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
+    // The shortcut of the program folder found at start-up, as the About
+    // box reads it.
+    const CString url = CAboutDlg::ShortcutAddress(theApp.m_strFolders[CTavrel6App::kProgram] + "/website.url");
+    if (url.IsEmpty()) return;
+    if (ShellExecute(m_hWnd, "open", url, nullptr, nullptr, SW_SHOWMAXIMIZED) <= 32)
+      theApp.SayDesktopCannotShow("website", "address", url);
   });
 }
 

@@ -157,8 +157,12 @@ void CTavrel6App::RegisterCommandHandlers() {
   MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
   MapCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, [this](UINT id) {
     const CString path = m_recentFiles[static_cast<int>(id - ID_FILE_MRU_FILE1)];
+    if (path.IsEmpty()) return;
+    // A changed design is not replaced without asking, as File > Open asks;
+    // Cancel keeps it.
+    if (m_pDocument && !m_pDocument->SaveModified()) return;
     // A file that is gone or cannot be read leaves the list.
-    if (!path.IsEmpty() && !OpenDocumentFile(path)) m_recentFiles.Remove(path);
+    if (!OpenDocumentFile(path)) m_recentFiles.Remove(path);
   });
   MapUpdateUIRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, [this](CCmdUI* ui) {
     const int index = static_cast<int>(ui->m_nID - ID_FILE_MRU_FILE1);
@@ -519,18 +523,20 @@ int CTavrel6App::HtmlHelpContext(HWND owner, UINT contextId) {
   if (m_bHelpUnavailable) return 0;
   const int r = AfxHtmlHelpContext(owner, m_pszHelpFilePath, contextId);
   if (r == -1) m_bHelpUnavailable = TRUE;
-  if (r == -2) {
-    // The page is there but the desktop has nothing to show it with.
-    m_strMsgText = "The help page could not be shown: this desktop has no program set up to open web pages.\r\n"
-                   "The page is " + AfxHelpPage(m_pszHelpFilePath, contextId) + ".";
-    m_nMsgIcon = 3;
-    m_strMsgButtons = "OK`";
-    m_bMsgShowCheck = 0;
-    m_strMsgTitle = "";
-    CMessageDlg dlg;
-    dlg.DoModal();
-  }
+  // The page is there but the desktop has nothing to show it with.
+  if (r == -2) SayDesktopCannotShow("help page", "page", AfxHelpPage(m_pszHelpFilePath, contextId));
   return r > 0 ? r : 0;
+}
+
+void CTavrel6App::SayDesktopCannotShow(const char* what, const char* kind, const CString& target) {
+  m_strMsgText = CString("The ") + what + " could not be shown: this desktop has no program set up to open web pages.\r\n"
+                 "The " + kind + " is " + target + ".";
+  m_nMsgIcon = 3;
+  m_strMsgButtons = "OK`";
+  m_bMsgShowCheck = 0;
+  m_strMsgTitle = "";
+  CMessageDlg dlg;
+  dlg.DoModal();
 }
 
 void CTavrel6App::OnAppAbout() {

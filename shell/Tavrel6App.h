@@ -52,6 +52,9 @@ class CTavrel6App : public CWinApp {
   void DrawImageCentered(CDC* dc, int left, int top, int right, int bottom);
   // Opens the help at a context id.
   int HtmlHelpContext(HWND owner, UINT contextId);
+  // Tells the user that the desktop has nothing to show a page or an
+  // address with, naming it ("The <what> ... The <kind> is <target>.").
+  void SayDesktopCannotShow(const char* what, const char* kind, const CString& target);
 
   CString m_strUIFontName;
   int m_nUIFontSize = 0;

@@ -387,7 +387,8 @@ bool RecordOpen(const CString& what) {
 TEST_F(MainFrameTest, TheWebsiteCommandOpensTheShortcutsAddressOnly) {
   QTemporaryDir program;
   ASSERT_TRUE(program.isValid());
-  AfxSetProgramFolder(program.path().toLocal8Bit().constData());
+  const CString keep = theApp.m_strFolders[CTavrel6App::kProgram];
+  theApp.m_strFolders[CTavrel6App::kProgram] = program.path().toLocal8Bit().constData();
   const auto old = SetShellOpener(&RecordOpen);
   CMainFrame frame;
   ASSERT_TRUE(frame.LoadFrame(IDR_MAIN_MENU));
@@ -417,7 +418,7 @@ TEST_F(MainFrameTest, TheWebsiteCommandOpensTheShortcutsAddressOnly) {
   EXPECT_TRUE(g_opened.empty());
   EXPECT_TRUE(m_messages.empty());
   SetShellOpener(old);
-  AfxSetProgramFolder(nullptr);
+  theApp.m_strFolders[CTavrel6App::kProgram] = keep;
   frame.DestroyWindow();
 }
 
