@@ -691,11 +691,7 @@ void CPropertiesToolBar::FocusView() {
 void CPropertiesToolBar::MenuStep(const std::function<void(CTavrel6View&)>& change) {
   CTavrel6View* view = View();
   if (!view || !view->GetSelectedItem()) return;
-  view->BeginUndoStep();
-  struct Close {
-    CTavrel6View* v;
-    ~Close() { v->EndUndoStep(); }
-  } close{view};
+  CUndoStepScope step(*view);
   change(*view);
 }
 
@@ -761,13 +757,12 @@ void CPropertiesToolBar::OnBringToFront() {
   RunGuarded(849, [&] {
     CTavrel6View* view = View();
     if (!view || !view->GetSelectedItem()) return;
-    view->BeginUndoStep();
+    CUndoStepScope step(*view);
     view->RecordUndoEntry("prevOrder", nullptr, "", "");
     view->Editor().BringToFront(nullptr);
     view->Redraw(nullptr, TRUE);
     FocusView();
     view->RecordUndoEntry("nextOrder", nullptr, "", "");
-    view->EndUndoStep();
   });
 }
 
@@ -775,11 +770,10 @@ void CPropertiesToolBar::OnSetAsBackground() {
   RunGuarded(850, [&] {
     CTavrel6View* view = View();
     if (!view || !view->GetSelectedItem()) return;
-    view->BeginUndoStep();
+    CUndoStepScope step(*view);
     view->RecordUndoEntry("prevOrder", nullptr, "", "");
     view->Editor().SetAsBackground(nullptr, TRUE);
     view->RecordUndoEntry("nextOrder", nullptr, "", "");
-    view->EndUndoStep();
   });
 }
 
