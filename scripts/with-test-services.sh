@@ -171,11 +171,12 @@ EOF
   start_args_queue "$lpadmin"
   start_driverless "$lpadmin"
   "$lpadmin" -d Vinacle_Disc 2>/dev/null || echo "with-test-services: no default queue" >&2
-  # The user's own defaults: an instance with a disc set-up, and another
-  # default paper for Vinacle_Photo.
+  # The user's own defaults, with paper names as lp takes them: another
+  # default paper for Vinacle_Photo by its legacy name, and an instance with a
+  # disc set-up whose paper is named as in the PPD.
   {
-    echo "Dest Vinacle_Photo media=iso_a4_210x297mm"
-    echo "Dest Vinacle_Photo/cd media=na_letter_8.5x11in_borderless media-type=printable-cd media-source=disc copies=2"
+    echo "Dest Vinacle_Photo media=a4"
+    echo "Dest Vinacle_Photo/cd media=Letter.Fullbleed media-type=printable-cd media-source=disc copies=2"
   } > "$cups_dir/conf/lpoptions"
   # Jobs wait on a stopped queue, so that tests read them back from the
   # spool; another queue refuses jobs.

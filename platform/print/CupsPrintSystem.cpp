@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/print/CupsPpd.h"
 #include "platform/print/PrintSystem.h"
 
 namespace {
@@ -45,17 +46,84 @@ void SplitName(const char* printer, std::string& queue, std::string& instance) {
   instance = slash == std::string::npos ? std::string() : utf8.substr(slash + 1);
 }
 
+// The name a queue gives a media type or source: its PPD's text, else the
+// print server's localisation, else the PPD's name for it.
+CString ChoiceText(const char* keyword, const char* localized, const PpdChoice* ppd) {
+  if (ppd && !ppd->text.empty()) return FromCups(ppd->text.c_str());
+  if (localized && *localized && std::strcmp(localized, keyword) != 0) return FromCups(localized);
+  return FromCups(ppd ? ppd->name.c_str() : keyword);
+}
+
 void ReadChoices(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, const char* option,
-                 std::vector<PrinterChoice>& out) {
+                 const std::vector<PpdChoice>& ppdChoices, std::vector<PrinterChoice>& out) {
   ipp_attribute_t* attr = cupsFindDestSupported(http, dest, info, option);
   if (!attr) return;
   int count = ippGetCount(attr);
+  // The print server lists a PPD's choices in the PPD's order.
+  const bool fromPpd = static_cast<int>(ppdChoices.size()) == count;
   for (int i = 0; i < count; ++i) {
     const char* keyword = ippGetString(attr, i, nullptr);
     if (!keyword || !*keyword) continue;
-    const char* text = cupsLocalizeDestValue(http, dest, info, option, keyword);
-    out.push_back({FromCups(keyword), FromCups(text && *text ? text : keyword)});
+    const PpdChoice* ppd = fromPpd ? &ppdChoices[static_cast<std::size_t>(i)] : nullptr;
+    out.push_back({FromCups(keyword), ChoiceText(keyword, cupsLocalizeDestValue(http, dest, info, option, keyword), ppd),
+                   ppd ? FromCups(ppd->name.c_str()) : CString()});
   }
+}
+
+bool Near(int a, int b) { return std::abs(a - b) <= 30; }  // 0.3 mm
+
+// The PPD's page of a size: the one with its margins, else one as large.
+const PpdSize* PpdSizeOf(const QueuePpd& ppd, const cups_size_t& size) {
+  const PpdSize* asLarge = nullptr;
+  for (const auto& s : ppd.sizes) {
+    if (!Near(s.width, size.width) || !Near(s.length, size.length)) continue;
+    if (Near(s.left, size.left) && Near(s.bottom, size.bottom) && Near(s.right, size.right) && Near(s.top, size.top))
+      return &s;
+    if (!asLarge) asLarge = &s;
+  }
+  return asLarge;
+}
+
+// A paper's name: its PPD's text, else the name of a standard size ("Letter",
+// "A4"), else the print server's localisation.
+CString MediaText(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, cups_size_t& size, const PpdSize* ppd) {
+  if (ppd && !ppd->choice.text.empty()) return FromCups(ppd->choice.text.c_str());
+  if (pwg_media_t* pwg = pwgMediaForPWG(size.media); pwg && pwg->ppd && pwg->pwg && !std::strcmp(pwg->pwg, size.media))
+    return FromCups(pwg->ppd);
+  const char* text = cupsLocalizeDestMedia(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
+  return FromCups(text && *text ? text : size.media);
+}
+
+// The keyword of a paper named by its keyword, by a name the print server
+// knows, by its PPD name, or by the PWG, legacy or PPD name of a standard
+// size (as lp takes them); "" when none of the printer's papers is meant.
+CString MediaKeywordOf(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, const std::vector<PrinterMedia>& media,
+                       const std::vector<const PpdSize*>& ppdSizes, const std::string& name) {
+  auto listed = [&](const char* keyword) {
+    return std::any_of(media.begin(), media.end(), [&](const PrinterMedia& m) { return m.keyword == keyword; });
+  };
+  if (name.empty()) return CString();
+  if (listed(name.c_str())) return FromCups(name.c_str());
+  cups_size_t size;
+  std::memset(&size, 0, sizeof size);
+  if (cupsGetDestMediaByName(http, dest, info, name.c_str(), CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
+    size.media[sizeof size.media - 1] = '\0';
+    if (listed(size.media)) return FromCups(size.media);
+  }
+  for (std::size_t i = 0; i < media.size() && i < ppdSizes.size(); ++i)
+    if (ppdSizes[i] && !strcasecmp(ppdSizes[i]->choice.name.c_str(), name.c_str())) return media[i].keyword;
+  pwg_media_t* pwg = pwgMediaForPWG(name.c_str());
+  if (!pwg) pwg = pwgMediaForLegacy(name.c_str());
+  if (!pwg) pwg = pwgMediaForPPD(name.c_str());
+  if (!pwg) return CString();
+  std::memset(&size, 0, sizeof size);
+  if (cupsGetDestMediaBySize(http, dest, info, pwg->width, pwg->length, CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
+    size.media[sizeof size.media - 1] = '\0';
+    if (listed(size.media)) return FromCups(size.media);
+  }
+  for (const auto& m : media)
+    if (Near(m.width, pwg->width) && Near(m.length, pwg->length)) return m.keyword;
+  return CString();
 }
 
 // The destination's own option (the user's lpoptions, an instance's), "" when
@@ -186,6 +254,9 @@ class CCupsPrintSystem : public CPrintSystem {
 
     PrinterCapabilities c;
     c.makeAndModel = FromCups(cupsGetOption("printer-make-and-model", dest->num_options, dest->options));
+    QueuePpd ppd;
+    ReadQueuePpd(http, queue.c_str(), ppd);
+    std::vector<const PpdSize*> ppdSizes;
 
     int count = cupsGetDestMediaCount(http, dest.get(), info.get(), CUPS_MEDIA_FLAGS_DEFAULT);
     for (int i = 0; i < count; ++i) {
@@ -193,10 +264,10 @@ class CCupsPrintSystem : public CPrintSystem {
       std::memset(&size, 0, sizeof size);
       if (!cupsGetDestMediaByIndex(http, dest.get(), info.get(), i, CUPS_MEDIA_FLAGS_DEFAULT, &size)) continue;
       size.media[sizeof size.media - 1] = '\0';
-      const char* text = cupsLocalizeDestMedia(http, dest.get(), info.get(), CUPS_MEDIA_FLAGS_DEFAULT, &size);
+      ppdSizes.push_back(PpdSizeOf(ppd, size));
       PrinterMedia m;
       m.keyword = FromCups(size.media);
-      m.text = FromCups(text && *text ? text : size.media);
+      m.text = MediaText(http, dest.get(), info.get(), size, ppdSizes.back());
       m.width = size.width;
       m.length = size.length;
       m.left = size.left;
@@ -205,20 +276,22 @@ class CCupsPrintSystem : public CPrintSystem {
       m.bottom = size.bottom;
       c.media.push_back(m);
     }
-    ReadChoices(http, dest.get(), info.get(), "media-type", c.mediaTypes);
-    ReadChoices(http, dest.get(), info.get(), "media-source", c.mediaSources);
+    ReadChoices(http, dest.get(), info.get(), "media-type", ppd.mediaTypes, c.mediaTypes);
+    ReadChoices(http, dest.get(), info.get(), "media-source", ppd.inputSlots, c.mediaSources);
 
     c.mediaDefault = DefaultKeyword(http, dest.get(), info.get(), "media");
-    // A size the user named another way ("Letter", "A4", a PPD name).
-    if (!c.mediaDefault.IsEmpty() &&
-        std::none_of(c.media.begin(), c.media.end(), [&](const PrinterMedia& m) { return m.keyword == c.mediaDefault; })) {
-      cups_size_t size;
-      std::memset(&size, 0, sizeof size);
-      if (cupsGetDestMediaByName(http, dest.get(), info.get(), c.mediaDefault.ToUtf8().c_str(),
-                                 CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
-        size.media[sizeof size.media - 1] = '\0';
-        c.mediaDefault = FromCups(size.media);
+    // A size the user named another way ("Letter", "a4", a PPD name), alone
+    // or in a list with a media type or source ("A4,Glossy").
+    if (!c.mediaDefault.IsEmpty()) {
+      const std::string named = c.mediaDefault.ToUtf8();
+      std::size_t start = 0;
+      CString found;
+      while (found.IsEmpty() && start <= named.size()) {
+        const std::size_t comma = std::min(named.find(',', start), named.size());
+        found = MediaKeywordOf(http, dest.get(), info.get(), c.media, ppdSizes, named.substr(start, comma - start));
+        start = comma + 1;
       }
+      if (!found.IsEmpty()) c.mediaDefault = found;
     }
     c.mediaTypeDefault = DefaultKeyword(http, dest.get(), info.get(), "media-type");
     c.mediaSourceDefault = DefaultKeyword(http, dest.get(), info.get(), "media-source");

@@ -16,8 +16,9 @@ struct PrinterEntry {
 };
 
 struct PrinterChoice {
-  CString keyword;  // e.g. "photographic-glossy"
-  CString text;     // its display name
+  CString keyword;    // e.g. "photographic-glossy"
+  CString text;       // its display name
+  CString ppdChoice = CString();  // the queue's PPD's name for it ("Glossy"), "" without a PPD
 };
 
 // A paper size with its margins, in hundredths of a millimetre.

@@ -127,10 +127,9 @@ TEST_F(CupsPrinters, StartUpRecordsTheDefaultQueueAndMeasuresIt) {
     std::vector<std::pair<CString, CString>> options;
     ASSERT_TRUE(GetJobOptions(GetPrintSystem(), "Vinacle_Disc", reinterpret_cast<DEVMODE*>(disc->bytes.data()),
                               GlobalSize(disc), options));
-    EXPECT_NE(std::find(options.begin(), options.end(), std::make_pair(CString("media-source"), CString("disc"))),
+    EXPECT_NE(std::find(options.begin(), options.end(), std::make_pair(CString("InputSlot"), CString("CDTray"))),
               options.end());
-    EXPECT_NE(std::find(options.begin(), options.end(),
-                        std::make_pair(CString("media-type"), CString("printable-cd"))),
+    EXPECT_NE(std::find(options.begin(), options.end(), std::make_pair(CString("MediaType"), CString("PrintableCD"))),
               options.end());
     records.SerializePrintDrivers(TRUE);
   }
@@ -166,17 +165,43 @@ TEST_F(CupsPrinters, APrinterWithoutListsOffersNone) {
   EXPECT_EQ(a4.top, 3);
 }
 
-TEST_F(CupsPrinters, NamesAreTheLocalisedOnesOfTheDestination) {
+// A PPD queue shows its PPD's texts; a driverless queue, whose PPD the print
+// server wrote without texts, the print server's localisation.
+TEST_F(CupsPrinters, NamesAreTheQueuesOwn) {
+  struct Case {
+    const char* queue;
+    const char* list;
+    const char* keyword;
+    const char* text;
+  } cases[] = {
+      {"Vinacle_Disc", "media", "na_letter_8.5x11in", "Letter"},
+      {"Vinacle_Disc", "media", "iso_a4_210x297mm", "A4"},
+      {"Vinacle_Disc", "media", "custom_5.5x5.5in_5.5x5.5in", "Disc Tray Page"},
+      {"Vinacle_Disc", "type", "photographic-glossy", "Glossy Photo Paper"},
+      {"Vinacle_Disc", "type", "printable-cd", "Printable Disc"},
+      {"Vinacle_Disc", "source", "tray-1", "Tray 1"},
+      {"Vinacle_Disc", "source", "disc", "Disc Tray"},
+      {"Vinacle_Photo", "media", "na_letter_8.5x11in_borderless", "Letter (Borderless)"},
+      {"Vinacle_Driverless", "media", "na_letter_8.5x11in", "Letter"},
+      {"Vinacle_Driverless", "type", "photographic-glossy", "Glossy Photo Paper"},
+      {"Vinacle_Driverless", "type", "disc", "Optical Disc"},
+      {"Vinacle_Driverless", "source", "main", "Main"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.queue) + " " + c.keyword);
+    PrinterCapabilities caps;
+    ASSERT_TRUE(GetPrintSystem().GetCapabilities(c.queue, caps));
+    CString text = "(missing)";
+    if (std::string(c.list) == "media") {
+      if (const PrinterMedia* m = FindMedia(caps, c.keyword)) text = m->text;
+    } else {
+      for (const auto& choice : std::string(c.list) == "type" ? caps.mediaTypes : caps.mediaSources)
+        if (choice.keyword == c.keyword) text = choice.text;
+    }
+    EXPECT_EQ(text, c.text);
+  }
   PrinterCapabilities caps;
   ASSERT_TRUE(GetPrintSystem().GetCapabilities("Vinacle_Disc", caps));
-  const PrinterMedia* letter = FindMedia(caps, "na_letter_8.5x11in");
-  ASSERT_NE(letter, nullptr);
-  EXPECT_EQ(letter->text, "US Letter");
-  EXPECT_EQ(FindMedia(caps, "iso_a4_210x297mm")->text, "A4");
-  ASSERT_EQ(caps.mediaTypes.size(), 3u);
-  EXPECT_EQ(caps.mediaTypes[1].text, "Glossy Photo Paper");
-  ASSERT_EQ(caps.mediaSources.size(), 3u);
-  EXPECT_EQ(caps.mediaSources[1].text, "Tray 1");
   // The lists the media dialog shows.
   char names[3 * 64];
   ASSERT_EQ(DeviceCapabilities(GetPrintSystem(), "Vinacle_Disc", "", DC_MEDIATYPENAMES, names, sizeof names, nullptr), 3);
