@@ -357,9 +357,30 @@ BOOL GetJobOptions(CPrintSystem& system, const char* device, const DEVMODE* devM
   DEVMODE_CUPS x;
   if (!devMode || !Resolve(system, device, devMode, devModeSize, caps, dm, x)) return FALSE;
   options.clear();
+  PrinterMedia paper;
+  const int mi = MediaIndexOf(caps, KeywordOf(x.media));
+  bool sized = mi >= 0;
+  if (sized)
+    paper = caps.media[static_cast<std::size_t>(mi)];
+  else
+    sized = PaperOfId(caps, dm.dmPaperSize, paper);
+  const int source = IndexOf(caps.mediaSources, KeywordOf(x.mediaSource));
+  const int type = IndexOf(caps.mediaTypes, KeywordOf(x.mediaType));
   if (x.media[0]) options.emplace_back("media", KeywordOf(x.media));
-  if (x.mediaType[0]) options.emplace_back("media-type", KeywordOf(x.mediaType));
-  if (x.mediaSource[0]) options.emplace_back("media-source", KeywordOf(x.mediaSource));
+  // The print server passes the tray and the media type on only inside
+  // media-col, and to a PPD queue's driver as the PPD's own options.
+  CString col;
+  if (sized)
+    col += FormatC("media-size={x-dimension=%d y-dimension=%d} media-bottom-margin=%d media-left-margin=%d "
+                   "media-right-margin=%d media-top-margin=%d",
+                   paper.width, paper.length, paper.bottom, paper.left, paper.right, paper.top);
+  if (source >= 0) col += (col.IsEmpty() ? "media-source=" : " media-source=") + KeywordOf(x.mediaSource);
+  if (type >= 0) col += (col.IsEmpty() ? "media-type=" : " media-type=") + KeywordOf(x.mediaType);
+  if (!col.IsEmpty()) options.emplace_back("media-col", "{" + col + "}");
+  if (source >= 0 && !caps.mediaSources[static_cast<std::size_t>(source)].ppdChoice.IsEmpty())
+    options.emplace_back("InputSlot", caps.mediaSources[static_cast<std::size_t>(source)].ppdChoice);
+  if (type >= 0 && !caps.mediaTypes[static_cast<std::size_t>(type)].ppdChoice.IsEmpty())
+    options.emplace_back("MediaType", caps.mediaTypes[static_cast<std::size_t>(type)].ppdChoice);
   options.emplace_back("copies", FormatC("%d", dm.dmCopies));
   options.emplace_back("orientation-requested", dm.dmOrientation == DMORIENT_LANDSCAPE ? "4" : "3");
   return TRUE;

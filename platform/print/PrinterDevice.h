@@ -71,9 +71,10 @@ struct PrinterMetrics {
 BOOL GetPrinterMetrics(CPrintSystem& system, const char* device, const DEVMODE* devMode,
                        std::size_t devModeSize, PrinterMetrics& metrics);
 
-// The print server's job options of a device mode: "media", "media-type" and
-// "media-source" (when not the printer's default), "copies" and
-// "orientation-requested". FALSE when the printer is unknown or the device
-// mode is not valid.
+// The print server's job options of a device mode: "media"; "media-col" with
+// the paper's size and margins and the media source and type (when not the
+// printer's default); for a PPD queue also the PPD's "InputSlot" and
+// "MediaType"; "copies" and "orientation-requested". FALSE when the printer
+// is unknown or the device mode is not valid.
 BOOL GetJobOptions(CPrintSystem& system, const char* device, const DEVMODE* devMode, std::size_t devModeSize,
                    std::vector<std::pair<CString, CString>>& options);

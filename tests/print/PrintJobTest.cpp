@@ -80,8 +80,8 @@ TEST_F(PrintJobTest, AFrontCoverGoesOnTheLetterSheetWhereTheTemplatePutsIt) {
   auto options = pdftest::JobOptions("Vinacle_Held", job.jobId);
   EXPECT_EQ(options["copies"], "2");
   EXPECT_EQ(options["media"], "na_letter_8.5x11in");
-  EXPECT_EQ(options["media-type"], "photographic-glossy");
-  EXPECT_EQ(options["media-source"], "tray-1");
+  EXPECT_EQ(options["MediaType"], "Glossy");
+  EXPECT_EQ(options["InputSlot"], "Tray1");
 
   // The sheet's (X, Y) in thousandths of an inch lies on the upright paper
   // at (Y, 11000 - X): the page is turned with its left edge at the bottom.
@@ -121,8 +121,8 @@ TEST_F(PrintJobTest, TheDiscTrayPageUsesTheDiscDeviceModeAsItIs) {
   EXPECT_EQ(pdftest::PageSize(pdf, 1), "396 x 396");
   auto options = pdftest::JobOptions("Vinacle_Held", job.jobId);
   EXPECT_EQ(options["media"], "custom_5.5x5.5in_5.5x5.5in");
-  EXPECT_EQ(options["media-type"], "printable-cd");
-  EXPECT_EQ(options["media-source"], "disc");
+  EXPECT_EQ(options["MediaType"], "PrintableCD");
+  EXPECT_EQ(options["InputSlot"], "CDTray");
   // The disc items are back where they were, undo recording on again.
   EXPECT_EQ(d1->m_nLeft, left);
   EXPECT_EQ(view.m_bRecordUndo, 1);

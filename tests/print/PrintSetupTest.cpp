@@ -180,8 +180,8 @@ TEST_F(PrintSetup, TheMediaChosenThroughPropertiesIsInTheNextJob) {
   ASSERT_TRUE(CPrintJob::PrintPages(view, FALSE, &job));
   EXPECT_EQ(job.state, PrintJobState::Held);
   auto options = pdftest::JobOptions("Vinacle_Held", job.jobId);
-  EXPECT_EQ(options["media-type"], "photographic-glossy");
-  EXPECT_EQ(options["media-source"], "tray-1");
+  EXPECT_EQ(options["MediaType"], "Glossy");
+  EXPECT_EQ(options["InputSlot"], "Tray1");
 }
 
 TEST_F(PrintSetup, CancelPutsBackThePrinterAndEveryDeviceMode) {

@@ -84,8 +84,8 @@ TEST_F(PrinterDCTest, PagesGoToTheQueueUprightWithTheirOptions) {
   auto options = pdftest::JobOptions("Vinacle_Held", job.jobId);
   EXPECT_EQ(options["copies"], "3");
   EXPECT_EQ(options["media"], "na_letter_8.5x11in");
-  EXPECT_EQ(options["media-type"], "photographic-glossy");
-  EXPECT_EQ(options["media-source"], "tray-1");
+  EXPECT_EQ(options["MediaType"], "Glossy");
+  EXPECT_EQ(options["InputSlot"], "Tray1");
   EXPECT_EQ(options["document-format"], "application/pdf");
 }
 

@@ -177,7 +177,12 @@ TEST(PrinterDevice, MetricsOfAPageAndItsJobOptions) {
   std::vector<std::pair<CString, CString>> options;
   ASSERT_TRUE(GetJobOptions(p.system, "Disc", &Dm(b), b.size(), options));
   std::vector<std::pair<CString, CString>> expected = {
-      {"media", "na_letter_8.5x11in"}, {"media-source", "auto"}, {"copies", "3"}, {"orientation-requested", "4"}};
+      {"media", "na_letter_8.5x11in"},
+      {"media-col",
+       "{media-size={x-dimension=21590 y-dimension=27940} media-bottom-margin=635 media-left-margin=635 "
+       "media-right-margin=635 media-top-margin=635 media-source=auto}"},
+      {"copies", "3"},
+      {"orientation-requested", "4"}};
   EXPECT_EQ(options, expected);
   EXPECT_FALSE(GetPrinterMetrics(p.system, "Other", &Dm(b), b.size(), m));
 }
