@@ -28,6 +28,14 @@ BOOL CPrintCommands::PreparePrinting(CTavrel6View& view) {
       view.Host().ShowMessage("All printers are currently offline.", 2, "OK`");
       return;
     }
+    // A print service that is down can print nothing: say so once, before
+    // any dialog asks it.
+    if (!printers->m_printers.GetSystem().IsReachable()) {
+      PrintJobResult down;
+      down.state = PrintJobState::NoService;
+      view.Host().ShowMessage(CPrintJob::JobMessage(CString(), down), 2, "OK`");
+      return;
+    }
     if (view.m_bPrintFromPreview) {
       view.m_bPrintFromPreview = 0;
       go = TRUE;

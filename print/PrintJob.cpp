@@ -20,6 +20,7 @@ CString CPrintJob::JobMessage(const CString& printer, const PrintJobResult& resu
       return "The printer \"" + printer + "\" does not accept jobs at the moment. Nothing was printed.";
     case PrintJobState::NoPrinter:
       return "The printer \"" + printer + "\" is no longer installed. Nothing was printed.";
+    case PrintJobState::NoService: return "The print service cannot be reached. Nothing was printed.";
     case PrintJobState::Failed:
     default: {
       CString text = "The job could not be sent to the printer \"" + printer + "\".";
@@ -62,7 +63,7 @@ BOOL CPrintJob::PrintPages(CTavrel6View& view, BOOL bCalibration, PrintJobResult
     CPrinterDC dc;
     if (!dc.CreatePrinterDC(device.GetString(), info.DevMode(), info.m_devMode.size(),
                             &printers->m_printers.GetSystem())) {
-      result.state = PrintJobState::NoPrinter;
+      result.state = printers->m_printers.GetSystem().IsReachable() ? PrintJobState::NoPrinter : PrintJobState::NoService;
       sent = TRUE;
       return;
     }

@@ -290,8 +290,11 @@ void CPrinterRecords::SelectPrintDriver(BOOL bRedraw) {
     PrinterMetrics metrics;
     if (!GetPrinterMetrics(ctx.system, ctx.device, reinterpret_cast<const DEVMODE*>(ctx.devMode.data()),
                            ctx.devMode.size(), metrics) ||
-        metrics.logPixelsX <= 0 || metrics.logPixelsY <= 0)
+        metrics.logPixelsX <= 0 || metrics.logPixelsY <= 0) {
+      // A print service that is down keeps the areas; printing says why.
+      if (!ctx.system.IsReachable()) return;
       throw CException("no printer device context");
+    }
     step = 5;
     float scaleX = 1000.0f / static_cast<float>(metrics.logPixelsX);
     float scaleY = 1000.0f / static_cast<float>(metrics.logPixelsY);

@@ -12,13 +12,15 @@ class CFakePrintSystem : public CPrintSystem {
 
   BOOL EnumPrinters(std::vector<PrinterEntry>& printers) override;
   CString GetDefaultPrinter() override { return m_strDefault; }
+  BOOL IsReachable() override { return m_bReachable; }
   BOOL GetCapabilities(const char* printer, PrinterCapabilities& caps) override;
   // Keeps the job; m_jobState says how the server answers.
   BOOL SubmitJob(const char* printer, const char* title, const std::vector<BYTE>& pdf,
                  const PrintJobOptions& options, PrintJobResult& result) override;
 
   // Adds a printer with a Letter, A4 and disc page, three media types and
-  // three trays (the lists of a disc printer), or with only what is given.
+  // three trays (the lists of a disc printer, without a default media type
+  // or tray), or with only what is given.
   Printer& AddPrinter(const char* name, const char* port = "file:///dev/null");
   static PrinterCapabilities DiscPrinterCaps(const char* makeAndModel);
 

@@ -54,6 +54,7 @@ enum class PrintJobState {
   Held,       // queued, but the printer is stopped: it waits there
   Refused,    // the queue does not accept jobs
   NoPrinter,  // the queue is not there (any more)
+  NoService,  // the print service cannot be reached (stopped, gone)
   Failed,     // anything else; see message
 };
 struct PrintJobResult {
@@ -72,6 +73,8 @@ class CPrintSystem {
   virtual BOOL EnumPrinters(std::vector<PrinterEntry>& printers) = 0;
   // The user's default printer, "" when there is none.
   virtual CString GetDefaultPrinter() = 0;
+  // FALSE when the print service does not answer.
+  virtual BOOL IsReachable() { return TRUE; }
   // FALSE when there is no such printer or it cannot be asked.
   virtual BOOL GetCapabilities(const char* printer, PrinterCapabilities& caps) = 0;
   // Sends a PDF document to the printer's queue as one job with the options
