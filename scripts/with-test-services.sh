@@ -168,7 +168,7 @@ Vinacle_Photo photo-printer.ppd
 Vinacle_Held disc-printer.ppd
 Vinacle_Refuse disc-printer.ppd
 EOF
-  start_args_queue "$lpadmin"
+  start_derived_queues "$lpadmin"
   start_driverless "$lpadmin"
   "$lpadmin" -d Vinacle_Disc 2>/dev/null || echo "with-test-services: no default queue" >&2
   # The user's own defaults, with paper names as lp takes them: another
@@ -187,22 +187,27 @@ EOF
   return 0
 }
 
-# Vinacle_Args: the disc printer's PPD with a filter that keeps its
-# arguments (the options cupsd hands the printer's driver) in
-# $cups_dir/args/job-ID.
-start_args_queue() {
-  local lpadmin=$1
+# Queues of the disc printer's PPD with another filter line: Vinacle_Args,
+# whose filter keeps its arguments (the options cupsd hands the printer's
+# driver) in $cups_dir/args/job-ID, and Vinacle_NoPdf, whose driver takes a
+# format that cupsd cannot make from PDF, so that it refuses PDF documents.
+start_derived_queues() {
+  local lpadmin=$1 queue filter
   mkdir -p "$cups_dir/bin" "$cups_dir/args"
   chmod 755 "$cups_dir/bin"
   chmod 1777 "$cups_dir/args"
   printf '#!/bin/sh\nprintf "%%s\\n" "$5" > "%s/args/job-$1"\n' "$cups_dir" > "$cups_dir/bin/vinacle-args"
   chmod 755 "$cups_dir/bin/vinacle-args"
-  sed "s|^\*cupsFilter2:.*|*cupsFilter2: \"application/pdf application/vnd.cups-raw 0 $cups_dir/bin/vinacle-args\"|" \
-    "$ppds/disc-printer.ppd" > "$cups_dir/args.ppd"
-  if ! "$lpadmin" -p Vinacle_Args -E -v file:///dev/null -P "$cups_dir/args.ppd" 2> "$cups_dir/log/lpadmin.err"; then
-    echo "with-test-services: queue Vinacle_Args not made:" >&2
-    cat "$cups_dir/log/lpadmin.err" >&2
-  fi
+  while read -r queue filter; do
+    sed "s|^\*cupsFilter2:.*|*cupsFilter2: \"$filter\"|" "$ppds/disc-printer.ppd" > "$cups_dir/$queue.ppd"
+    if ! "$lpadmin" -p "$queue" -E -v file:///dev/null -P "$cups_dir/$queue.ppd" 2> "$cups_dir/log/lpadmin.err"; then
+      echo "with-test-services: queue $queue not made:" >&2
+      cat "$cups_dir/log/lpadmin.err" >&2
+    fi
+  done <<EOF
+Vinacle_Args application/pdf application/vnd.cups-raw 0 $cups_dir/bin/vinacle-args
+Vinacle_NoPdf image/urf application/vnd.cups-raw 0 -
+EOF
 }
 
 # The driverless printer and its queue Vinacle_Driverless; without

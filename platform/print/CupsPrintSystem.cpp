@@ -160,6 +160,14 @@ class CCupsPrintSystem : public CPrintSystem {
     return TRUE;
   }
 
+  BOOL IsReachable() override {
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectTimeoutMs,
+                                nullptr);
+    if (!http) return FALSE;
+    httpClose(http);
+    return TRUE;
+  }
+
   CString GetDefaultPrinter() override {
     cups_dest_t* raw = nullptr;
     int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &raw);
@@ -183,7 +191,8 @@ class CCupsPrintSystem : public CPrintSystem {
     if (!dest) {
       result.state = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND || cupsLastError() < IPP_STATUS_REDIRECTION_OTHER_SITE
                          ? PrintJobState::NoPrinter
-                         : PrintJobState::Failed;
+                     : cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ? PrintJobState::NoService
+                                                                                : PrintJobState::Failed;
       result.message = FromCups(cupsLastErrorString());
       return FALSE;
     }
@@ -192,6 +201,7 @@ class CCupsPrintSystem : public CPrintSystem {
     std::unique_ptr<http_t, HttpDeleter> http(cupsConnectDest(dest.get(), CUPS_DEST_FLAGS_NONE, kConnectTimeoutMs,
                                                               nullptr, nullptr, 0, nullptr, nullptr));
     if (!http) {
+      result.state = IsReachable() ? PrintJobState::Failed : PrintJobState::NoService;
       result.message = FromCups(cupsLastErrorString());
       return FALSE;
     }
@@ -206,19 +216,20 @@ class CCupsPrintSystem : public CPrintSystem {
     int jobId = 0;
     ipp_status_t status = cupsCreateDestJob(http.get(), dest.get(), info.get(), &jobId, jobTitle.c_str(), count, opts);
     cupsFreeOptions(count, opts);
-    auto fail = [&](ipp_status_t st) {
+    // The server's reason is kept before cancelling the job, which has a
+    // status of its own.
+    auto fail = [&](ipp_status_t st, bool cancel) {
       result.state = st == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS ? PrintJobState::Refused
                      : st == IPP_STATUS_ERROR_NOT_FOUND        ? PrintJobState::NoPrinter
                                                                : PrintJobState::Failed;
       result.message = FromCups(cupsLastErrorString());
+      if (cancel) cupsCancelDestJob(http.get(), dest.get(), jobId);
       return FALSE;
     };
-    if (status > IPP_STATUS_OK_CONFLICTING || jobId <= 0) return fail(status);
+    if (status > IPP_STATUS_OK_CONFLICTING || jobId <= 0) return fail(status, false);
     if (cupsStartDestDocument(http.get(), dest.get(), info.get(), jobId, jobTitle.c_str(), CUPS_FORMAT_PDF, 0,
-                              nullptr, 1) != HTTP_STATUS_CONTINUE) {
-      cupsCancelDestJob(http.get(), dest.get(), jobId);
-      return fail(cupsLastError());
-    }
+                              nullptr, 1) != HTTP_STATUS_CONTINUE)
+      return fail(cupsLastError(), true);
     std::size_t sent = 0;
     bool written = true;
     while (sent < pdf.size() && written) {
@@ -228,10 +239,7 @@ class CCupsPrintSystem : public CPrintSystem {
       sent += n;
     }
     status = cupsFinishDestDocument(http.get(), dest.get(), info.get());
-    if (!written || status > IPP_STATUS_OK_CONFLICTING) {
-      cupsCancelDestJob(http.get(), dest.get(), jobId);
-      return fail(status);
-    }
+    if (!written || status > IPP_STATUS_OK_CONFLICTING) return fail(written ? status : cupsLastError(), true);
     result.state = stopped ? PrintJobState::Held : PrintJobState::Accepted;
     result.jobId = jobId;
     return TRUE;

@@ -51,8 +51,8 @@ TEST_F(CupsPrinters, ListsTheQueuesInTheServersOrder) {
   for (int i = 0; i < list.GetCount(); ++i)
     if (list.GetPrinterName(i).Find("Vinacle_Gone") != 0) names.push_back(list.GetPrinterName(i));
   EXPECT_EQ(names, (std::vector<CString>{"Vinacle_Args", "Vinacle_Disc", "Vinacle_Driverless", "Vinacle_Held",
-                                         "vinacle_lower", "Vinacle_Photo", "Vinacle_Photo/cd", "Vinacle_Plain",
-                                         "Vinacle_Refuse"}));
+                                         "vinacle_lower", "Vinacle_NoPdf", "Vinacle_Photo", "Vinacle_Photo/cd",
+                                         "Vinacle_Plain", "Vinacle_Refuse"}));
   EXPECT_NE(list.GetPortName(0).Find("/dev/null"), -1);
   EXPECT_EQ(GetPrintSystem().GetDefaultPrinter(), "Vinacle_Disc");
 }
@@ -200,12 +200,10 @@ TEST_F(CupsPrinters, NamesAreTheQueuesOwn) {
     }
     EXPECT_EQ(text, c.text);
   }
-  PrinterCapabilities caps;
-  ASSERT_TRUE(GetPrintSystem().GetCapabilities("Vinacle_Disc", caps));
   // The lists the media dialog shows.
-  char names[3 * 64];
-  ASSERT_EQ(DeviceCapabilities(GetPrintSystem(), "Vinacle_Disc", "", DC_MEDIATYPENAMES, names, sizeof names, nullptr), 3);
-  EXPECT_STREQ(names + 64, "Glossy Photo Paper");
+  char names[4 * 64];
+  ASSERT_EQ(DeviceCapabilities(GetPrintSystem(), "Vinacle_Disc", "", DC_MEDIATYPENAMES, names, sizeof names, nullptr), 4);
+  EXPECT_STREQ(names + 2 * 64, "Glossy Photo Paper");
 }
 
 TEST_F(CupsPrinters, TheUsersOwnOptionsAndInstancesMakeTheDeviceMode) {

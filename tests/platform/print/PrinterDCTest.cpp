@@ -98,6 +98,17 @@ TEST_F(PrinterDCTest, ARefusingOrVanishedQueueEndsTheJobWithItsReason) {
   EXPECT_LT(refused.EndDoc(), 0);
   EXPECT_EQ(refused.GetJobResult().state, PrintJobState::Refused);
 
+  // A queue that cannot print PDF refuses the document, and says why.
+  std::vector<BYTE> noPdf = DevModeOf("Vinacle_NoPdf");
+  CPrinterDC unsupported;
+  ASSERT_TRUE(unsupported.CreatePrinterDC("Vinacle_NoPdf", Dm(noPdf), noPdf.size()));
+  ASSERT_GT(unsupported.StartDoc("no PDF"), 0);
+  DrawPage(unsupported);
+  EXPECT_LT(unsupported.EndDoc(), 0);
+  EXPECT_EQ(unsupported.GetJobResult().state, PrintJobState::Failed);
+  EXPECT_NE(unsupported.GetJobResult().message.Find("application/pdf"), -1)
+      << unsupported.GetJobResult().message.GetString();
+
   const std::string ppd = std::string(TEST_DATA_DIR) + "/print/disc-printer.ppd";
   ASSERT_EQ(std::system(("lpadmin -p Vinacle_Gone -E -v file:///dev/null -P '" + ppd + "'").c_str()), 0);
   std::vector<BYTE> gone = DevModeOf("Vinacle_Gone");
