@@ -45,9 +45,8 @@ PrinterCapabilities CFakePrintSystem::DiscPrinterCaps(const char* makeAndModel) 
                      {"photographic-glossy", "Glossy Photo Paper"},
                      {"printable-cd", "Printable Disc"}};
   caps.mediaSources = {{"auto", "Automatic"}, {"tray-1", "Tray 1"}, {"disc", "Disc Tray"}};
+  // Like the print server's queues, it names no default media type or tray.
   caps.mediaDefault = "na_letter_8.5x11in";
-  caps.mediaTypeDefault = "stationery";
-  caps.mediaSourceDefault = "auto";
   caps.xdpi = caps.ydpi = 300;
   caps.color = TRUE;
   return caps;
@@ -58,7 +57,7 @@ BOOL CFakePrintSystem::SubmitJob(const char* printer, const char* title, const s
   result = PrintJobResult();
   bool known = false;
   for (const auto& p : m_printers) known = known || p.entry.name == printer;
-  result.state = !m_bReachable ? PrintJobState::Failed : known ? m_jobState : PrintJobState::NoPrinter;
+  result.state = !m_bReachable ? PrintJobState::NoService : known ? m_jobState : PrintJobState::NoPrinter;
   if (result.state != PrintJobState::Accepted && result.state != PrintJobState::Held) return FALSE;
   m_jobs.push_back({printer, title, pdf, options});
   result.jobId = static_cast<int>(m_jobs.size());

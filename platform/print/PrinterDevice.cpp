@@ -95,6 +95,18 @@ Id ChoiceId(const std::vector<PrinterChoice>& list, const CString& keyword) {
   return i < 0 ? Id(0) : static_cast<Id>(256 + i);
 }
 
+// A printer that names no default choice chooses itself: its "auto" entry
+// where it lists one, else no value at all (id 0), which the driver's lists
+// offer as "Automatic".
+CString AutomaticKeyword(const std::vector<PrinterChoice>& list) {
+  return IndexOf(list, "auto") >= 0 ? CString("auto") : CString();
+}
+bool ListsAutomatic(const std::vector<PrinterChoice>& list) { return !list.empty() && IndexOf(list, "auto") < 0; }
+
+CString DefaultChoice(const std::vector<PrinterChoice>& list, const CString& keyword) {
+  return IndexOf(list, keyword) >= 0 ? keyword : AutomaticKeyword(list);
+}
+
 void FillDefaults(const char* device, const PrinterCapabilities& caps, DEVMODE& dm, DEVMODE_CUPS& x) {
   std::memset(&dm, 0, sizeof dm);
   std::memset(&x, 0, sizeof x);
@@ -123,20 +135,23 @@ void FillDefaults(const char* device, const PrinterCapabilities& caps, DEVMODE& 
   else if (PaperOfId(caps, DMPAPER_LETTER, paper))
     SetPaper(dm, x, DMPAPER_LETTER, paper);
 
-  dm.dmDefaultSource = ChoiceId<short>(caps.mediaSources, caps.mediaSourceDefault);
-  if (dm.dmDefaultSource) SetKeyword(x.mediaSource, caps.mediaSourceDefault);
-  dm.dmMediaType = ChoiceId<DWORD>(caps.mediaTypes, caps.mediaTypeDefault);
-  if (dm.dmMediaType) SetKeyword(x.mediaType, caps.mediaTypeDefault);
+  const CString source = DefaultChoice(caps.mediaSources, caps.mediaSourceDefault);
+  dm.dmDefaultSource = ChoiceId<short>(caps.mediaSources, source);
+  if (dm.dmDefaultSource) SetKeyword(x.mediaSource, source);
+  const CString type = DefaultChoice(caps.mediaTypes, caps.mediaTypeDefault);
+  dm.dmMediaType = ChoiceId<DWORD>(caps.mediaTypes, type);
+  if (dm.dmMediaType) SetKeyword(x.mediaType, type);
 }
 
-// A choice of a list by id (0: the printer's default), else by the keyword
+// A choice of a list by id (0: the printer's own choice), else by the keyword
 // the device mode carries; FALSE leaves the default.
 template <class Id>
 bool PickChoice(const std::vector<PrinterChoice>& list, long id, const CString& keyword, Id& outId,
                 char (&outKeyword)[kCupsKeywordSize]) {
   if (id == 0) {
-    outId = 0;
-    SetKeyword(outKeyword, CString());
+    const CString automatic = AutomaticKeyword(list);
+    outId = ChoiceId<Id>(list, automatic);
+    SetKeyword(outKeyword, automatic);
     return true;
   }
   long index = id - 256;
@@ -257,20 +272,33 @@ int DeviceCapabilities(CPrintSystem& system, const char* device, const char*, WO
   PrinterCapabilities caps;
   if (!device || !*device || !system.GetCapabilities(device, caps)) return -1;
   std::size_t count = 0, width = 0;
+  // Trays and media types start with the printer's own choice when they
+  // list no "auto" of their own.
+  std::size_t automatic = 0;
   switch (capability) {
     case DC_PAPERS: count = caps.media.size(); width = sizeof(WORD); break;
     case DC_PAPERNAMES: count = caps.media.size(); width = 64; break;
-    case DC_BINS: count = caps.mediaSources.size(); width = sizeof(WORD); break;
-    case DC_BINNAMES: count = caps.mediaSources.size(); width = 24; break;
-    case DC_MEDIATYPES: count = caps.mediaTypes.size(); width = sizeof(DWORD); break;
-    case DC_MEDIATYPENAMES: count = caps.mediaTypes.size(); width = 64; break;
+    case DC_BINS:
+    case DC_BINNAMES:
+      automatic = ListsAutomatic(caps.mediaSources) ? 1 : 0;
+      count = caps.mediaSources.size() + automatic;
+      width = capability == DC_BINS ? sizeof(WORD) : 24;
+      break;
+    case DC_MEDIATYPES:
+    case DC_MEDIATYPENAMES:
+      automatic = ListsAutomatic(caps.mediaTypes) ? 1 : 0;
+      count = caps.mediaTypes.size() + automatic;
+      width = capability == DC_MEDIATYPES ? sizeof(DWORD) : 64;
+      break;
     default: return -1;
   }
   if (!output) return static_cast<int>(count);
   if (count * width > outputBytes) return -1;
   std::memset(output, 0, count * width);
-  for (std::size_t i = 0; i < count; ++i) {
-    char* slot = output + i * width;
+  if (automatic && (capability == DC_BINNAMES || capability == DC_MEDIATYPENAMES))
+    std::memcpy(output, "Automatic", 9);  // its id stays 0
+  for (std::size_t i = 0; i + automatic < count; ++i) {
+    char* slot = output + (i + automatic) * width;
     auto putName = [&](const CString& name) {
       std::memcpy(slot, name.GetString(), std::min<std::size_t>(name.GetLength(), width - 1));
     };

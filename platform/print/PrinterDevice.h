@@ -47,6 +47,9 @@ DevModePromptHook SetDevModePromptHook(DevModePromptHook hook);
 // writes the entries: names of 64 (papers, media types) or 24 (bins)
 // characters, NUL-padded; ids as WORDs (papers, bins) or DWORDs (media
 // types). A buffer too small for the whole list gives -1 and is not written.
+// A list of trays or media types without an "auto" entry of its own starts
+// with "Automatic", id 0: the printer's own choice, where it names no
+// default (an "auto" entry is that choice where there is one).
 int DeviceCapabilities(CPrintSystem& system, const char* device, const char* port, WORD capability,
                        char* output, std::size_t outputBytes, const DEVMODE* devMode);
 

@@ -321,6 +321,43 @@ TEST_F(PrintDialogs, TheMediaDialogListsTheDriversChoicesAndCancelKeepsThem) {
   EXPECT_EQ(settings.m_bPrintOnCD, 1);
 }
 
+// A printer that names no default media type or tray (as the print server's
+// queues do) makes its own choice: its lists are shown with that choice
+// selected, on the fake disc printer and on the driverless queue.
+TEST_F(PrintDialogs, APrinterWithoutDefaultsShowsItsListsWithItsOwnChoice) {
+  CPrinterRecords cups;
+  for (const char* printer : {"Disc B", "Vinacle_Driverless"}) {
+    SCOPED_TRACE(printer);
+    const bool real = std::string(printer).rfind("Vinacle_", 0) == 0;
+    if (real && !std::getenv("VINACLE_IPP_PRINTER")) continue;
+    CPrinterRecords& owner = real ? cups : *records;
+    if (real) owner.AttachPrinterRecords(&settings, dir.Path(), {});
+    auto* d = new CPrintDriver;
+    ASSERT_TRUE(owner.m_printers.GetPrinterDevice(&d->m_hDevMode, &d->m_hDevNames,
+                                                  owner.FindInstalledPrinter(printer)));
+    d->m_hDevModeCD = CopyGlobalBlock(d->m_hDevMode);
+    owner.m_nCurPrintDriver = static_cast<int>(owner.m_printDrivers.Add(d));
+    PrintContext().pPrinters = &owner;
+    settings.m_bPrintOnCD = 1;
+    CPrintMediaDlg dlg;
+    Run<CPrintMediaDlg>(dlg, [&](CPrintMediaDlg& m) {
+      for (int id : {1038, 1176, 1200, 1205}) {
+        SCOPED_TRACE(id);
+        auto* combo = static_cast<CComboBox*>(m.GetDlgItem(id));
+        EXPECT_TRUE(combo->IsWindowEnabled());
+        // Four media types with "Automatic" (no type), three trays with
+        // the printer's "auto".
+        EXPECT_EQ(combo->GetCount(), id == 1038 || id == 1176 ? 4 : 3);
+        CString shown;
+        if (combo->GetCurSel() >= 0) combo->GetLBText(combo->GetCurSel(), shown);
+        EXPECT_EQ(shown, "Automatic");
+      }
+      m.EndDialog(IDOK);
+    }, real ? "media-dialog-driverless" : nullptr);
+  }
+  PrintContext().pPrinters = records.get();
+}
+
 TEST_F(PrintDialogs, APrinterWithoutTraysShowsAutomaticOnly) {
   // Make the printer without lists current.
   auto* d = new CPrintDriver;

@@ -332,16 +332,19 @@ TEST(PrinterRecords, CapabilityListsInThePrintersOrder) {
   CStringArray names;
   CDWordArray ids;
   ASSERT_TRUE(f.records->GetCapabilityList("media", FALSE, names, ids));
-  ASSERT_EQ(names.GetSize(), 3);
-  EXPECT_EQ(names[2], "Printable Disc");
-  EXPECT_EQ(ids[0], 256u);
-  EXPECT_EQ(ids[2], 258u);
+  // First the printer's own choice, as it names no default.
+  ASSERT_EQ(names.GetSize(), 4);
+  EXPECT_EQ(names[0], "Automatic");
+  EXPECT_EQ(names[3], "Printable Disc");
+  EXPECT_EQ(ids[0], 0u);
+  EXPECT_EQ(ids[1], 256u);
+  EXPECT_EQ(ids[3], 258u);
   ASSERT_TRUE(f.records->GetCapabilityList("paper", TRUE, names, ids));
-  ASSERT_EQ(names.GetSize(), 6);
-  EXPECT_EQ(names[3], "Letter");
-  EXPECT_EQ(ids[3], 1u);
-  EXPECT_EQ(ids[4], 9u);
-  EXPECT_EQ(ids[5], 258u);
+  ASSERT_EQ(names.GetSize(), 7);
+  EXPECT_EQ(names[4], "Letter");
+  EXPECT_EQ(ids[4], 1u);
+  EXPECT_EQ(ids[5], 9u);
+  EXPECT_EQ(ids[6], 258u);
   // Tray names are cut to 23 characters.
   f.fake.system.m_printers[1].caps.mediaSources[2].text = "A very long tray name for discs";
   CStringArray bins;
@@ -376,13 +379,15 @@ TEST(PrinterRecords, UpdateBringsChangedIdsToTheirKeywords) {
   EXPECT_STREQ(x->media, "custom_5.5x5.5in_5.5x5.5in");
   EXPECT_EQ(Mode(d->m_hDevModeCD)->dmPaperWidth, 1397);
   // The paper device mode is untouched.
-  EXPECT_EQ(Mode(d->m_hDevMode)->dmMediaType, 256u);
+  EXPECT_EQ(Mode(d->m_hDevMode)->dmMediaType, 0u);
 
   // An id the printer does not know leaves its default.
+  d->SetMediaType(false, 257);
+  f.records->UpdateDevMode(FALSE);
   d->SetMediaType(false, 300);
   f.records->UpdateDevMode(FALSE);
-  EXPECT_EQ(Mode(d->m_hDevMode)->dmMediaType, 256u);
-  EXPECT_STREQ(Extra(d->m_hDevMode)->mediaType, "stationery");
+  EXPECT_EQ(Mode(d->m_hDevMode)->dmMediaType, 257u);
+  EXPECT_STREQ(Extra(d->m_hDevMode)->mediaType, "photographic-glossy");
 }
 
 TEST(PrinterRecords, AStoredDeviceModeSmallerThanThePrintersGrows) {
@@ -420,7 +425,7 @@ TEST(PrinterRecords, PropertiesDialogEditsOrLeavesTheDeviceMode) {
   SetDevModePromptHook(old);
   EXPECT_EQ(Mode(d->m_hDevModeCD)->dmMediaType, 257u);
   EXPECT_STREQ(Extra(d->m_hDevModeCD)->mediaType, "photographic-glossy");
-  EXPECT_EQ(Mode(d->m_hDevMode)->dmMediaType, 256u);
+  EXPECT_EQ(Mode(d->m_hDevMode)->dmMediaType, 0u);
 }
 
 TEST(PrinterRecords, PrintingOnADisc) {

@@ -42,7 +42,7 @@ TEST(DevModeDialog, ShowsTheDeviceModeAndWritesTheChoicesBack) {
   CDevModeDialog dialog("Disc", p.system.m_printers[0].caps, *p.Dm(), *p.Extra());
   CDevModeDialog::Choices c = dialog.GetChoices();
   EXPECT_EQ(c.paper, 0);
-  EXPECT_EQ(c.mediaType, 1);
+  EXPECT_EQ(c.mediaType, 0);  // the printer's own
   EXPECT_EQ(c.mediaSource, 1);
   EXPECT_EQ(c.copies, 4);
   EXPECT_FALSE(c.landscape);

@@ -45,12 +45,13 @@ TEST(PrinterDevice, DefaultsOfThePrinter) {
   EXPECT_EQ(dm.dmPaperLength, 2794);
   EXPECT_EQ(dm.dmOrientation, DMORIENT_PORTRAIT);
   EXPECT_EQ(dm.dmCopies, 1);
-  EXPECT_EQ(dm.dmMediaType, 256u);
+  // It names no default media type or tray: no media type, its "auto" tray.
+  EXPECT_EQ(dm.dmMediaType, 0u);
   EXPECT_EQ(dm.dmDefaultSource, 256);
   EXPECT_EQ(dm.dmPrintQuality, 300);
   EXPECT_EQ(std::string(Extra(b).signature, 4), "VCUP");
   EXPECT_STREQ(Extra(b).media, "na_letter_8.5x11in");
-  EXPECT_STREQ(Extra(b).mediaType, "stationery");
+  EXPECT_STREQ(Extra(b).mediaType, "");
   EXPECT_STREQ(Extra(b).mediaSource, "auto");
   EXPECT_EQ(DocumentProperties(p.system, "Other", nullptr, 0, nullptr, 0, 0), -1);
 }
@@ -61,14 +62,15 @@ TEST(PrinterDevice, InputFieldsAreTakenAsFarAsThePrinterSupportsThem) {
   DEVMODE& dm = Dm(in);
   dm.dmPaperSize = DMPAPER_A4;
   dm.dmMediaType = 258;
-  dm.dmDefaultSource = 0;  // the printer's choice
+  dm.dmDefaultSource = 0;  // the printer's choice: its "auto" tray
   dm.dmCopies = 5000;
   dm.dmOrientation = 7;
   std::vector<BYTE> out = DevModeOf(p.system, "Disc", &dm, in.size());
   EXPECT_EQ(Dm(out).dmPaperSize, DMPAPER_A4);
   EXPECT_STREQ(Extra(out).media, "iso_a4_210x297mm");
   EXPECT_STREQ(Extra(out).mediaType, "printable-cd");
-  EXPECT_STREQ(Extra(out).mediaSource, "");
+  EXPECT_EQ(Dm(out).dmDefaultSource, 256);
+  EXPECT_STREQ(Extra(out).mediaSource, "auto");
   EXPECT_EQ(Dm(out).dmCopies, 999);
   EXPECT_EQ(Dm(out).dmOrientation, DMORIENT_PORTRAIT);
 
@@ -77,7 +79,7 @@ TEST(PrinterDevice, InputFieldsAreTakenAsFarAsThePrinterSupportsThem) {
   dm.dmCopies = 2;
   out = DevModeOf(p.system, "Disc", &dm, in.size());
   EXPECT_EQ(Dm(out).dmPaperSize, DMPAPER_LETTER);
-  EXPECT_EQ(Dm(out).dmMediaType, 256u);
+  EXPECT_EQ(Dm(out).dmMediaType, 0u);
   EXPECT_EQ(Dm(out).dmCopies, 2);
 }
 
@@ -124,15 +126,25 @@ TEST(PrinterDevice, BlockChecks) {
 
 TEST(PrinterDevice, CapabilitiesAreWrittenOnlyIntoABufferThatHoldsThem) {
   Printer p;
-  EXPECT_EQ(DeviceCapabilities(p.system, "Disc", "", DC_MEDIATYPENAMES, nullptr, 0, nullptr), 3);
+  // The media types start with the printer's own choice; the trays have an
+  // "auto" of their own.
+  EXPECT_EQ(DeviceCapabilities(p.system, "Disc", "", DC_MEDIATYPENAMES, nullptr, 0, nullptr), 4);
+  EXPECT_EQ(DeviceCapabilities(p.system, "Disc", "", DC_BINNAMES, nullptr, 0, nullptr), 3);
   EXPECT_EQ(DeviceCapabilities(p.system, "Disc", "", 99, nullptr, 0, nullptr), -1);
   EXPECT_EQ(DeviceCapabilities(p.system, "Other", "", DC_BINS, nullptr, 0, nullptr), -1);
-  std::vector<char> names(3 * 64 - 1, 'x');
+  std::vector<char> names(4 * 64 - 1, 'x');
   EXPECT_EQ(DeviceCapabilities(p.system, "Disc", "", DC_MEDIATYPENAMES, names.data(), names.size(), nullptr), -1);
-  EXPECT_EQ(std::count(names.begin(), names.end(), 'x'), 3 * 64 - 1);
-  names.resize(3 * 64);
-  ASSERT_EQ(DeviceCapabilities(p.system, "Disc", "", DC_MEDIATYPENAMES, names.data(), names.size(), nullptr), 3);
-  EXPECT_STREQ(names.data() + 64, "Glossy Photo Paper");
+  EXPECT_EQ(std::count(names.begin(), names.end(), 'x'), 4 * 64 - 1);
+  names.resize(4 * 64);
+  ASSERT_EQ(DeviceCapabilities(p.system, "Disc", "", DC_MEDIATYPENAMES, names.data(), names.size(), nullptr), 4);
+  EXPECT_STREQ(names.data(), "Automatic");
+  EXPECT_STREQ(names.data() + 2 * 64, "Glossy Photo Paper");
+  DWORD types[4];
+  ASSERT_EQ(DeviceCapabilities(p.system, "Disc", "", DC_MEDIATYPES, reinterpret_cast<char*>(types), sizeof types,
+                               nullptr),
+            4);
+  EXPECT_EQ(types[0], 0u);
+  EXPECT_EQ(types[2], 257u);
   WORD papers[3];
   ASSERT_EQ(DeviceCapabilities(p.system, "Disc", "", DC_PAPERS, reinterpret_cast<char*>(papers), sizeof papers,
                                nullptr),

@@ -42,9 +42,9 @@ TEST_F(QueueNames, TheDriverListsTheQueuesOwnNames) {
   } cases[] = {
       // The print server lists papers by keyword.
       {"Vinacle_Disc", DC_PAPERNAMES, {"Disc Tray Page", "A4", "Letter"}},
-      {"Vinacle_Disc", DC_MEDIATYPENAMES, {"Plain Paper", "Glossy Photo Paper", "Printable Disc"}},
+      {"Vinacle_Disc", DC_MEDIATYPENAMES, {"Automatic", "Plain Paper", "Glossy Photo Paper", "Printable Disc"}},
       {"Vinacle_Disc", DC_BINNAMES, {"Automatic", "Tray 1", "Disc Tray"}},
-      {"Vinacle_Driverless", DC_MEDIATYPENAMES, {"Stationery", "PhotographicGlossy", "Disc"}},
+      {"Vinacle_Driverless", DC_MEDIATYPENAMES, {"Automatic", "Stationery", "PhotographicGlossy", "Disc"}},
       {"Vinacle_Driverless", DC_BINNAMES, {"Auto", "Main", "Disc"}},
   };
   for (const auto& c : cases) {
