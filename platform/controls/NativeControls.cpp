@@ -421,7 +421,8 @@ void ApplyControlStyle(QWidget* w, DWORD style) {
     t->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     if (auto* te = dynamic_cast<TextEditWidget*>(t)) te->pinnedTop = !(style & (ES_AUTOVSCROLL | WS_VSCROLL));
     t->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    t->setLineWrapMode((style & WS_HSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    // Lines wrap at the edit's width unless it scrolls sideways.
+    t->setLineWrapMode((style & (WS_HSCROLL | ES_AUTOHSCROLL)) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
     return;
   }
   if (auto* cb = dynamic_cast<ComboWidget*>(w)) {

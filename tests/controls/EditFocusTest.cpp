@@ -168,4 +168,21 @@ TEST(MultiLineEdit, WithoutAutomaticScrollingTheFirstLineStaysAtTheTop) {
   owner.DestroyWindow();
 }
 
+// With ES_AUTOHSCROLL a multi-line edit scrolls sideways instead of
+// wrapping its lines at its width.
+TEST(MultiLineEdit, AutomaticSidewaysScrollingWrapsNoLine) {
+  AfxEnsureGuiApp();
+  FocusOwner owner;
+  ASSERT_TRUE(owner.Make());
+  for (const DWORD scrolling : {DWORD{0}, static_cast<DWORD>(ES_AUTOHSCROLL)}) {
+    SCOPED_TRACE(scrolling ? "ES_AUTOHSCROLL" : "no sideways scrolling");
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | scrolling, CRect(5, 5, 60, 60), &owner, 432));
+    edit.SetWindowText("A title far wider than the edit\r\nTwo");
+    EXPECT_EQ(edit.GetLineCount() == 2, scrolling != 0) << edit.GetLineCount();
+    edit.DestroyWindow();
+  }
+  owner.DestroyWindow();
+}
+
 }  // namespace
