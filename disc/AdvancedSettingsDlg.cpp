@@ -16,6 +16,14 @@ CAdvancedSettingsDlg::CAdvancedSettingsDlg(CReadCDHost& host, CReadCDDlg* parent
   MapCommand(1130, [this] { RunGuarded(1001, [&] { m_host.ShowHelp(this, 20); }); });
 }
 
+BOOL CAdvancedSettingsDlg::PreTranslateMessage(MSG* msg) {
+  if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_F1) {
+    RunGuarded(416, [&] { m_host.ShowHelp(this, 20); });
+    return TRUE;
+  }
+  return CDialog::PreTranslateMessage(msg);
+}
+
 CAdvancedSettingsDlg::~CAdvancedSettingsDlg() {
   if (m_hWnd) DestroyWindow();
   if (m_hSmallIcon) DestroyIcon(m_hSmallIcon);

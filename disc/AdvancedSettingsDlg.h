@@ -25,6 +25,8 @@ class CAdvancedSettingsDlg : public CDialog {
   void OnDestroy() override;
   void OnBrowse();
   void OnUseTag();
+  // F1: help at the same context as the Help button.
+  BOOL PreTranslateMessage(MSG* msg) override;
 
   CGroupBox m_grpFreedb, m_grpCDPlayer, m_grpMp3;
   CEmbossStatic m_stServer, m_stPath;

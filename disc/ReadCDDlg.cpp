@@ -566,6 +566,19 @@ void CReadCDDlg::OnHelp() {
   RunGuarded(1000, [&] { m_host.ShowHelp(this, 20); });
 }
 
+BOOL CReadCDDlg::PreTranslateMessage(MSG* msg) {
+  if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_F1) {
+    OnHelpInfo();
+    return TRUE;
+  }
+  return CDialog::PreTranslateMessage(msg);
+}
+
+BOOL CReadCDDlg::OnHelpInfo() {
+  RunGuarded(404, [&] { m_host.ShowHelp(this, 20); });
+  return FALSE;
+}
+
 BOOL CReadCDDlg::OnEraseBkgnd(CDC* dc) {
   BOOL erased = FALSE;
   RunGuarded(368, [&] {

@@ -50,6 +50,9 @@ class CReadCDDlg : public CDialog {
   void OnMoveRowUp();
   void OnMoveRowDown();
   void OnHelp();
+  // F1: help at the same context as the Help button.
+  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL OnHelpInfo();
 
   void StartLookup();
   void OnScanFinished();

@@ -20,6 +20,7 @@
 #include "shell/Tavrel6App.h"
 #include "tests/design/LayoutTestSupport.h"
 #include "tests/disc/DiscFixtures.h"
+#include "tests/platform/window/WindowTestUtil.h"
 
 using namespace discfixtures;
 
@@ -440,6 +441,36 @@ TEST_F(ReadCDDialog, DataDiscOfMp3FilesGivesTheTrackList) {
   EXPECT_EQ(l.Item("Track List"), l.Field("Track List"));
   EXPECT_EQ(l.Field("Time"), timeBefore);
   EXPECT_EQ(l.f.view.m_undoSteps.GetSize(), 1);
+}
+
+// F1, with the focus on a control, and the Help button of Read CD and of its
+// Advanced Settings open help context 20.
+TEST_F(ReadCDDialog, F1AndTheHelpButtonOpenTheHelp) {
+  SimulatedMachine machine;
+  machine.sim.AddDrive("/dev/sr0");
+  Label l;
+  TestHost host(l.settings, l.f.view, {"/dev/sr0"});
+  CReadCDDlg readCD(host);
+  CAdvancedSettingsDlg advanced(host, nullptr);
+  const struct {
+    const char* name;
+    CDialog& dlg;
+    UINT control;
+  } cases[] = {{"Read CD", readCD, 1125}, {"Advanced Settings", advanced, 1169}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.help.clear();
+    std::vector<UINT> afterKey;
+    ASSERT_TRUE(RunDialog(c.dlg, {{[] { return true; },
+                                   [&] {
+                                     input::Key(WidgetOf(c.dlg.GetDlgItem(c.control)), Qt::Key_F1);
+                                     afterKey = host.help;
+                                     c.dlg.SendMessage(WM_COMMAND, MAKEWPARAM(1130, BN_CLICKED), 0);
+                                     c.dlg.EndDialog(IDCANCEL);
+                                   }}}));
+    EXPECT_EQ(afterKey, (std::vector<UINT>{20}));
+    EXPECT_EQ(host.help, (std::vector<UINT>{20, 20}));
+  }
 }
 
 TEST_F(ReadCDDialog, AdvancedSettingsChoosesTheServerAndChecksTheCDPlayerFile) {
