@@ -18,7 +18,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QValidator>
 #include <QWidget>
+#include <algorithm>
 #include <utility>
 
 #include "platform/controls/Controls.h"
@@ -38,6 +40,29 @@ void Notify(QWidget* control, UINT code) {
   if (!parent) return;
   parent->SendMessage(WM_COMMAND, MAKEWPARAM(self->GetDlgCtrlID(), code), reinterpret_cast<LPARAM>(control));
 }
+
+// Text as the program stores it: a character with no place in
+// Windows-1252 becomes "?" (a surrogate pair one "?").
+QString StoredText(const QString& s) {
+  const bool plain = std::all_of(s.begin(), s.end(), [](QChar c) {
+    return c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() <= 0xFF);
+  });
+  return plain ? s : QString::fromStdU16String(FromQt(s).ToUtf16());
+}
+
+// What the user types or pastes into a line edit shows as it is stored.
+class StoredTextValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& pos) const override {
+    const QString stored = StoredText(input);
+    if (stored != input) {
+      pos = static_cast<int>(StoredText(input.left(pos)).size());
+      input = stored;
+    }
+    return Acceptable;
+  }
+};
 
 class PlainWindow : public TWndWidget<QWidget> {
  public:
@@ -162,6 +187,7 @@ class LineEditWidget : public FocusNotifyingEdit<QLineEdit> {
  public:
   explicit LineEditWidget(QWidget* parent) : FocusNotifyingEdit<QLineEdit>(parent) {
     setFrame(true);
+    setValidator(new StoredTextValidator(this));
     connect(this, &QLineEdit::textEdited, this, [this] { Notify(this, EN_CHANGE); });
   }
   int leftMargin = 0, rightMargin = 0;
@@ -172,7 +198,9 @@ class TextEditWidget : public FocusNotifyingEdit<QPlainTextEdit> {
   explicit TextEditWidget(QWidget* parent) : FocusNotifyingEdit<QPlainTextEdit>(parent) {
     document()->setDocumentMargin(2);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-      if (!programmatic) Notify(this, EN_CHANGE);
+      if (programmatic) return;
+      KeepStoredText();
+      Notify(this, EN_CHANGE);
     });
     // As the system's edit, one without ES_AUTOVSCROLL or a scroll bar
     // keeps its first line at the top.
@@ -182,6 +210,29 @@ class TextEditWidget : public FocusNotifyingEdit<QPlainTextEdit> {
   }
   bool pinnedTop = false;
   bool programmatic = false;
+  // What the user typed or pasted shows as it is stored, as one undo step
+  // with the edit.
+  void KeepStoredText() {
+    const QString text = toPlainText();
+    if (StoredText(text) == text) return;
+    programmatic = true;
+    QTextCursor c(document());
+    c.joinPreviousEditBlock();
+    for (int i = static_cast<int>(text.size()); i-- > 0;) {
+      int n = 1;
+      if (text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()) {
+        --i;
+        n = 2;
+      }
+      const QString one = text.mid(i, n);
+      if (StoredText(one) == one) continue;
+      c.setPosition(i);
+      c.setPosition(i + n, QTextCursor::KeepAnchor);
+      c.insertText("?");
+    }
+    c.endEditBlock();
+    programmatic = false;
+  }
   int leftMargin = 0, rightMargin = 0;
   void ApplyMargins() { setViewportMargins(leftMargin, 0, rightMargin, 0); }
 
@@ -307,10 +358,11 @@ class ComboWidget : public TWndWidget<QComboBox> {
       Notify(this, CBN_SELENDOK);
     });
     if (!editable) return;
-    // The edit part holds what the user types: nothing is completed from
-    // the list and Enter adds no entry.
+    // The edit part holds what the user types, as it is stored: nothing is
+    // completed from the list and Enter adds no entry.
     setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
+    setValidator(new StoredTextValidator(this));
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
       if (currentIndex() >= 0 && text != itemText(currentIndex())) Deselect(text);
       Notify(this, CBN_EDITCHANGE);

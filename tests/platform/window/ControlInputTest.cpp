@@ -3,10 +3,13 @@
 // each notification.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QScrollBar>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -205,6 +208,63 @@ TEST(ScrollBar, ClampsThePositionSoThatTheLastPageEndsAtTheRangesEnd) {
     EXPECT_EQ(owner.bar.GetScrollPos(), c.last);
     owner.bar.SetScrollPos(-5);
     EXPECT_EQ(owner.bar.GetScrollPos(), 0);
+    owner.DestroyWindow();
+  }
+}
+
+// Text typed or pasted into any edit shows at once as the program stores
+// it, in Windows-1252: what has no place there is a "?".
+TEST(EditText, ShowsAtOnceWhatIsStored) {
+  EnsureTestApp();
+  struct Case {
+    const char* name;
+    const char* control;  // "line", "lines", "combo"
+    bool paste;
+    QString given;
+    const char* shown;  // Windows-1252, as stored
+  };
+  const Case cases[] = {
+      {"typed into a line edit", "line", false, QString::fromUtf8("Łódź"), "?\xF3" "d?"},
+      {"pasted into a line edit", "line", true, QString::fromUtf8("Łódź"), "?\xF3" "d?"},
+      {"typed into a multi-line edit", "lines", false, QString::fromUtf8("Łódź"), "?\xF3" "d?"},
+      {"pasted into a multi-line edit", "lines", true, QString::fromUtf8("Łódź 😀\nCafé €5"), "?\xF3" "d? ?\r\nCaf\xE9 \x80" "5"},
+      {"typed into an editable combo box", "combo", false, QString::fromUtf8("Łódź"), "?\xF3" "d?"},
+      {"pasted into an editable combo box", "combo", true, QString::fromUtf8("€ 😀"), "\x80 ?"},
+      {"what Windows-1252 holds stays", "line", true, QString::fromUtf8("Björk – „Homogenic“"), "Bj\xF6rk \x96 \x84Homogenic\x93"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Owner owner;
+    ASSERT_TRUE(owner.Make());
+    const std::string kind = c.control;
+    std::unique_ptr<CWnd> control;
+    QWidget* typeInto = nullptr;
+    if (kind == "combo") {
+      auto combo = std::make_unique<CComboBox>();
+      ASSERT_TRUE(combo->Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, CRect(10, 10, 200, 200), &owner, 73));
+      typeInto = static_cast<QComboBox*>(combo->m_hWnd)->lineEdit();
+      control = std::move(combo);
+    } else {
+      auto edit = std::make_unique<CEdit>();
+      const DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | (kind == "lines" ? ES_MULTILINE | ES_WANTRETURN : ES_AUTOHSCROLL);
+      ASSERT_TRUE(edit->Create(style, CRect(10, 10, 250, 100), &owner, 73));
+      typeInto = edit->m_hWnd;
+      control = std::move(edit);
+    }
+    typeInto->setFocus();
+    if (c.paste) {
+      QApplication::clipboard()->setText(c.given);
+      input::Key(typeInto, Qt::Key_V, Qt::ControlModifier);
+    } else {
+      input::Type(typeInto, c.given);
+    }
+    EXPECT_EQ(control->GetWindowText(), c.shown);
+    // The widget shows the same.
+    QString shown;
+    if (auto* le = dynamic_cast<QLineEdit*>(typeInto)) shown = le->text();
+    else shown = static_cast<QPlainTextEdit*>(typeInto)->toPlainText().replace("\n", "\r\n");
+    EXPECT_EQ(shown, QString::fromStdU16String(CString(c.shown).ToUtf16()));
+    control->DestroyWindow();
     owner.DestroyWindow();
   }
 }
