@@ -91,6 +91,7 @@ void CImageThumb::Reset() {
     m_nIndex = -999;
     m_bWaiting = 0;
     m_bDragging = 0;
+    if (m_bFrameShown) ToggleFrame();
     m_bFrameShown = 0;
   });
 }
@@ -227,11 +228,6 @@ void CImageThumb::DrawItem(LPDRAWITEMSTRUCT dis) {
         theApp.PaintBackground(itemDC, kCellWidth, 0, client.right, client.bottom, 0, 0, 1);
     }
     mem.SelectObject(old);
-    if (m_bFrameShown) {
-      // Painting covered the frame; draw it again.
-      m_bFrameShown = 0;
-      ToggleFrame();
-    }
     step = 9;
   });
 }
@@ -245,16 +241,18 @@ void CImageThumb::DestroyTip() {
 
 void CImageThumb::ToggleFrame() {
   RunGuarded(828, [&] {
-    const CImageEntry* entry = Entry();
-    if (!entry || !IsUsable()) {
-      m_bFrameShown = 0;
-      return;
+    if (!m_bFrameShown) {
+      const CImageEntry* entry = Entry();
+      if (!entry || !IsUsable()) return;
+      PictureRect(*entry, m_rcImage);
+      m_rcFrame = m_rcImage;
+      ClientToScreen(&m_rcFrame);
+      m_rcFrame.InflateRect(3, 3);
     }
-    PictureRect(*entry, m_rcImage);
-    CClientDC dc(this);
-    CRect r = m_rcImage;
-    // A frame 3 pixels thick around the picture, inverted.
-    r.InflateRect(3, 3);
+    // A frame 3 pixels thick around the picture, inverted on the screen;
+    // the second toggle inverts the same place back.
+    CWindowDC dc(nullptr);
+    const CRect& r = m_rcFrame;
     const CRect strips[4] = {{r.left, r.top, r.right, r.top + 3},
                              {r.left, r.bottom - 3, r.right, r.bottom},
                              {r.left, r.top + 3, r.left + 3, r.bottom - 3},
@@ -409,6 +407,9 @@ void CImageThumb::OnTimer(UINT_PTR id) {
 }
 
 void CImageThumb::OnDestroy() {
-  RunGuarded(829, [&] { DestroyTip(); });
+  RunGuarded(829, [&] {
+    DestroyTip();
+    if (m_bFrameShown) ToggleFrame();
+  });
   CButton::OnDestroy();
 }

@@ -75,7 +75,8 @@ class CImageThumb : public CButton {
   CRect m_rcImage;  // the picture within the tile, client coordinates
   BYTE m_bDragging = 0;
   CPoint m_ptStart;
-  BYTE m_bFrameShown = 0;  // the right-click frame is on the tile
+  BYTE m_bFrameShown = 0;  // the right-click frame is on the screen
+  CRect m_rcFrame;         // where it is, screen coordinates
 
   CImageEntry* Entry() const;
   // State 3 and not "[No Background]".

@@ -114,6 +114,7 @@ class GroupWidget : public TWndWidget<QWidget> {
   explicit GroupWidget(QWidget* parent) : TWndWidget<QWidget>(false, parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    setProperty("vinacleOverhang", 1);
   }
   QString text;
 
@@ -127,7 +128,7 @@ class GroupWidget : public TWndWidget<QWidget> {
     const int tw = text.isEmpty() ? 0 : fm.horizontalAdvance(text) + 4;
     auto frame = [&](int d, const QColor& c) {
       p.setPen(c);
-      const int l = d, t = y + d, r = width() - 2 + d, b = height() - 2 + d;
+      const int l = d, t = y + d, r = width() - 1 - 2 + d, b = height() - 1 - 2 + d;
       p.drawLine(l, t, 8, t);
       p.drawLine(8 + tw, t, r, t);
       p.drawLine(l, t, l, b);

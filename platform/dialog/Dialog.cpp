@@ -70,8 +70,8 @@ BOOL CDialog::Build(UINT templateId, CWnd* parent, BOOL modal) {
     // A combo box's template height includes its dropped list; the box
     // itself is as tall as its font makes it.
     const bool combo = item.className.CompareNoCase("ComboBox") == 0;
-    cw->setGeometry(m_units.ToPixelsX(item.x), m_units.ToPixelsY(item.y), m_units.ToPixelsX(item.cx),
-                    combo ? cw->sizeHint().height() : m_units.ToPixelsY(item.cy));
+    cw->setGeometry(m_units.ToPixelsX(item.x), m_units.ToPixelsY(item.y), m_units.ToPixelsX(item.cx) + Overhang(cw),
+                    (combo ? cw->sizeHint().height() : m_units.ToPixelsY(item.cy)) + Overhang(cw));
     ApplyControlStyle(cw, s);
     if (!item.text.IsEmpty()) {
       LRESULT ignored = 0;

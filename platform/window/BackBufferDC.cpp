@@ -4,6 +4,7 @@
 
 #include "platform/gdi/QtBridge.h"
 #include "platform/window/PaintDC.h"
+#include "platform/window/ScreenLayer.h"
 #include "platform/window/WndPrivate.h"
 
 namespace {
@@ -37,6 +38,11 @@ void FillBackBuffer(CWnd* wnd, const RECT& rect, COLORREF color) {
 }
 
 CWindowBufferDC::CWindowBufferDC(CWnd* wnd, BOOL paint) : m_pWnd(wnd), m_hWnd(wnd ? wnd->m_hWnd : nullptr), m_bPaint(paint) {
+  if (!wnd && !paint) {
+    m_bScreen = TRUE;
+    AttachScreenLayer(*this);
+    return;
+  }
   QRegion clip;
   if (paint && wnd && wnd->Private()->inPaint) clip = wnd->Private()->paintRegion;
   AttachBuffer(*this, wnd, clip);
@@ -44,6 +50,10 @@ CWindowBufferDC::CWindowBufferDC(CWnd* wnd, BOOL paint) : m_pWnd(wnd), m_hWnd(wn
 
 CWindowBufferDC::~CWindowBufferDC() {
   gdi::ReleaseSurface(*this);
+  if (m_bScreen) {
+    ShowScreenLayer();
+    return;
+  }
   // Drawing outside a paint shows at once, as it was drawn: plain windows
   // copy it out without painting it over; controls paint themselves again.
   if (!m_pWnd || m_pWnd->m_hWnd != m_hWnd || !m_hWnd || m_pWnd->Private()->inPaint) return;

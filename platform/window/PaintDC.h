@@ -26,6 +26,7 @@ class CWindowBufferDC : public CDC {
  protected:
   CWindowBufferDC(CWnd* wnd, BOOL paint);
   BOOL m_bPaint;
+  BOOL m_bScreen = FALSE;
   BOOL m_bShowRect = FALSE;
   RECT m_rcShow{0, 0, 0, 0};
 };
@@ -42,6 +43,10 @@ class CClientDC : public CWindowBufferDC {
 };
 
 // The whole window; windows here have no frame of their own to draw on.
+// Without a window, the screen: in screen coordinates, over every window of
+// the program, unclipped by any of them. What it draws combines with what
+// the windows show as inverting does (white inverts, black leaves), so an
+// inverted frame drawn twice leaves the screen as it was.
 class CWindowDC : public CWindowBufferDC {
  public:
   explicit CWindowDC(CWnd* wnd) : CWindowBufferDC(wnd, FALSE) {}

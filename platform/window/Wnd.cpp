@@ -211,7 +211,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     if (child) NativeControlMessage(w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(cs.lpszName), ignored);
     else w->setWindowTitle(ToQt(cs.lpszName));
   }
-  if (child) w->setGeometry(cs.x, cs.y, std::max(0, cs.cx), std::max(0, cs.cy));
+  if (child) w->setGeometry(cs.x, cs.y, std::max(0, cs.cx) + Overhang(w), std::max(0, cs.cy) + Overhang(w));
   else {
     w->setGeometry(cs.x, cs.y, std::max(1, cs.cx), std::max(1, cs.cy));
   }
@@ -389,7 +389,7 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
     if (w->isWindow()) {
       w->resize(std::max(1, cx), std::max(1, cy));
     } else {
-      w->resize(std::max(0, cx), std::max(0, cy));
+      w->resize(std::max(0, cx) + Overhang(w), std::max(0, cy) + Overhang(w));
     }
   }
   if (!(flags & SWP_NOZORDER) && insertAfter == nullptr && w->isWindow()) w->raise();
@@ -402,12 +402,14 @@ void CWnd::GetWindowRect(LPRECT rect) const {
   if (!m_hWnd) { *rect = RECT{0, 0, 0, 0}; return; }
   // A top-level window's frame belongs to the desktop, not to the program:
   // its window rectangle is its client area on the screen.
-  QRect r = QRect(m_hWnd->mapToGlobal(QPoint(0, 0)), m_hWnd->size());
+  const int o = Overhang(m_hWnd);
+  QRect r = QRect(m_hWnd->mapToGlobal(QPoint(0, 0)), m_hWnd->size() - QSize(o, o));
   *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 void CWnd::GetClientRect(LPRECT rect) const {
-  *rect = RECT{0, 0, m_hWnd ? m_hWnd->width() : 0, m_hWnd ? m_hWnd->height() : 0};
+  const int o = Overhang(m_hWnd);
+  *rect = RECT{0, 0, m_hWnd ? m_hWnd->width() - o : 0, m_hWnd ? m_hWnd->height() - o : 0};
 }
 
 void CWnd::ClientToScreen(LPPOINT pt) const {

@@ -180,12 +180,13 @@ bool DispatchQtEvent(QWidget* w, IWndWidget* b, QEvent* e) {
       pos.hwnd = w;
       pos.x = w->x();
       pos.y = w->y();
-      pos.cx = re->size().width();
-      pos.cy = re->size().height();
+      const int o = Overhang(w);
+      pos.cx = re->size().width() - o;
+      pos.cy = re->size().height() - o;
       pos.flags = SWP_NOMOVE | SWP_NOZORDER;
       Run(wnd, nullptr, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
       if (wnd->m_hWnd)
-        Run(wnd, e, WM_SIZE, kind, MAKELPARAM(re->size().width(), re->size().height()));
+        Run(wnd, e, WM_SIZE, kind, MAKELPARAM(pos.cx, pos.cy));
       return true;
     }
     case QEvent::Move: {
@@ -193,8 +194,8 @@ bool DispatchQtEvent(QWidget* w, IWndWidget* b, QEvent* e) {
       pos.hwnd = w;
       pos.x = w->x();
       pos.y = w->y();
-      pos.cx = w->width();
-      pos.cy = w->height();
+      pos.cx = w->width() - Overhang(w);
+      pos.cy = w->height() - Overhang(w);
       pos.flags = SWP_NOSIZE | SWP_NOZORDER;
       Run(wnd, nullptr, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
       if (wnd->m_hWnd) Run(wnd, e, WM_MOVE, 0, MAKELPARAM(w->x(), w->y()));

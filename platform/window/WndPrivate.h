@@ -127,6 +127,11 @@ void ApplyControlStyle(QWidget* w, DWORD style);
 bool NativeControlMessage(QWidget* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 // Text of widgets in Windows-1252.
+// The pixels a control's widget reaches past its window at the right and
+// the bottom: a group box draws with its parent's device context, just past
+// its own edges, and shows what it draws there.
+inline int Overhang(const QWidget* w) { return w ? w->property("vinacleOverhang").toInt() : 0; }
+
 QString ToQt(const char* s);
 CString FromQt(const QString& s);
 
