@@ -264,6 +264,8 @@ void CTavrel6Doc::FinishReadFields(int* step) {
   CDesignHost& host = view.Host();
   if (IsDefaultDesignName(m_strTitle)) {
     view.SetSampleAlbumFields();
+    // The panel shows the sample texts, not what was typed there before.
+    ReloadTextEditor();
     m_strTitle = "Untitled.vnl";
   } else {
     for (const char* name : {"Artist", "Title", "Track List", "Year", "Time", "Genre"})
@@ -330,15 +332,24 @@ void CTavrel6Doc::NewBlankDesign() {
     view.CreatePages();
     if (view.m_strDiscMode.IsEmpty()) view.m_strDiscMode = "Single";
     if (view.m_strCaseType.IsEmpty()) view.m_strCaseType = "Jewel";
+    ReloadTextEditor();
     host.UpdateViewToolBar();
     DeleteVersionRecords();
-    host.UpdatePropertyBar();
+    // The bars follow the part selected in the new design.
     host.SelectCurrentPart();
+    host.UpdatePropertyBar();
     m_strPathName.Empty();
     view.m_bCanPaint = 1;
     m_bModified = FALSE;
     host.CenterOnPageAndShow();
   });
+}
+
+void CTavrel6Doc::ReloadTextEditor() {
+  CDesignHost& host = m_pView->Host();
+  for (const char* suffix : {"", " - Disc 1", " - Disc 2"})
+    for (const char* field : {"Artist", "Title", "Track List", "Year", "Time", "Genre"})
+      host.LoadTextEditorField(CString(field) + suffix);
 }
 
 // ---- File commands ----

@@ -84,6 +84,9 @@ class CTavrel6Doc : public CDocument {
   // The design reader passes its step number; the old-design reader none.
   void FinishReadFields(int* step = nullptr);
   void FinishReadView(int* step = nullptr);
+  // The Text Editor shows the fields of the design now held, whichever
+  // disc it shows.
+  void ReloadTextEditor();
   static void FreeArray(CObArray& array);
 
   // The file dialog of Open (bOpen) or Save As; TRUE with the chosen path.

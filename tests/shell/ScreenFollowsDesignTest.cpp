@@ -1,0 +1,157 @@
+// What the running program shows after the design under it was replaced:
+// a file that cannot be read or File > New without the default template
+// leave every bar and panel showing the new design, and typing into the
+// Text Editor then writes into that design.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "design/Tavrel6Doc.h"
+#include "design/Tavrel6View.h"
+#include "platform/window/WndPrivate.h"
+#include "shell/AppDesignHost.h"
+#include "shell/MainFrame.h"
+#include "tests/shell/ShellTestSupport.h"
+
+using namespace shelltest;
+
+namespace {
+
+constexpr UINT kFileNew = 57600, kFileOpen = 57601;
+
+const char* const kPartItems[] = {"Front Cover", "Front Cover (Inside)", "Back Cover", "Left Tab", "Right Tab",
+                                  "Page 2",      "Page 3",               "Page 1",     "Disc 1",   "Disc 2"};
+
+class ScreenFollowsDesignTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    script = std::make_unique<DialogScript>();
+    script->Add(Dismiss());  // the New Document dialog of a first run
+    Start();
+    frame = GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    view = theApp.GetView();
+  }
+  void TearDown() override {
+    // Closing asks nothing about what the test typed.
+    if (CTavrel6Doc* doc = theApp.GetDocument()) doc->SetModifiedFlag(FALSE);
+    theApp.GetDesignHost()->m_runNewDocumentDialog = nullptr;
+    ProgramTest::TearDown();
+  }
+  void Command(UINT id) {
+    frame->SendMessage(WM_COMMAND, id, 0);
+    Settle();
+  }
+  static void Settle() {
+    for (int i = 0; i < 5; ++i) {
+      theApp.OnIdle(i);
+      CWinApp::PumpMessages();
+    }
+  }
+  void ClickOn(CRichChild* item) {
+    const CPoint p = view->GetItemClientRect(item, TRUE, FALSE).CenterPoint();
+    view->CanvasInput()->OnLButtonDown(MK_LBUTTON, p);
+    view->CanvasInput()->OnLButtonUp(0, p);
+    Settle();
+  }
+  // Keys typed into an edit of the Text Editor, one character at a time.
+  static void TypeInto(CWnd& edit, const char* text) {
+    QWidget* w = edit.m_hWnd;
+    w->setFocus();
+    for (const char* c = text; *c; ++c) {
+      const QString s(QChar::fromLatin1(*c));
+      QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, s);
+      QCoreApplication::sendEvent(w, &down);
+      QKeyEvent up(QEvent::KeyRelease, 0, Qt::NoModifier, s);
+      QCoreApplication::sendEvent(w, &up);
+    }
+    Settle();
+  }
+  static void PressKey(CWnd& edit, Qt::Key key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit.m_hWnd, &down);
+  }
+  CItemEdit& ArtistEdit() { return frame->m_wndTextEditorBar.m_editArtist; }
+  // A design whose Artist field the user changed in the panel, with a text
+  // item selected on the canvas.
+  void ChangeTheDesign() {
+    PressKey(ArtistEdit(), Qt::Key_Home);
+    TypeInto(ArtistEdit(), "Zed ");
+    ASSERT_EQ(std::string(view->GetFieldText("Artist")).find("Zed "), 0u) << view->GetFieldText("Artist").str();
+    CRichChild* title = view->FindItem("Title");
+    ASSERT_NE(title, nullptr);
+    ClickOn(title);
+    ASSERT_EQ(std::string(frame->m_wndPropertiesBar.m_strLayout), "Text");
+  }
+  // The bars and panels show the design now under them: its current part
+  // selected, and typing into the panel writes into its field.
+  void ExpectScreenShowsTheDesign() {
+    for (const char* name : kPartItems) EXPECT_NE(view->FindItem(name), nullptr) << name;
+    CRichChild* selected = view->GetSelectedItem();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(std::string(selected->m_strName), std::string(view->m_strPart));
+    EXPECT_EQ(std::string(frame->m_wndPropertiesBar.m_strLayout), "Page");
+    CString shown = view->GetFieldText("Artist");
+    shown.Remove('\x08');
+    EXPECT_EQ(std::string(ArtistEdit().GetWindowText()), std::string(shown));
+    PressKey(ArtistEdit(), Qt::Key_End);
+    TypeInto(ArtistEdit(), "!");
+    EXPECT_EQ(std::string(view->GetFieldText("Artist")), std::string(shown) + "!\x08");
+  }
+
+  std::unique_ptr<DialogScript> script;
+  CMainFrame* frame = nullptr;
+  CTavrel6View* view = nullptr;
+};
+
+TEST_F(ScreenFollowsDesignTest, ANewDesignWithoutTheDefaultTemplateIsWhatTheBarsAndPanelsShow) {
+  ChangeTheDesign();
+  theApp.GetDesignHost()->m_runNewDocumentDialog = [] { return 30; };  // single DVD case, box not ticked
+  script->Add(Press(2));                                               // do not save the changes
+  Command(kFileNew);
+  EXPECT_TRUE(script->Done());
+  EXPECT_EQ(std::string(view->m_strCaseType), "DVD");
+  EXPECT_EQ(std::string(theApp.GetDocument()->GetTitle()), "Untitled.vnl");
+  ExpectScreenShowsTheDesign();
+}
+
+TEST_F(ScreenFollowsDesignTest, ADesignThatCannotBeReadLeavesABlankDesignOnEveryBarAndPanel) {
+  std::ifstream in(program + "/Default1.vnl", std::ios::binary);
+  const std::string design((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(design.size(), 100u);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"a text file", "this is not a design file\n"},
+      {"a design cut to half its length", design.substr(0, design.size() / 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each time from the default design, changed.
+    theApp.GetDesignHost()->m_runNewDocumentDialog = [] { return 11; };
+    if (theApp.GetDocument()->IsModified()) script->Add(Press(2));
+    Command(kFileNew);
+    ChangeTheDesign();
+    const std::string path = home.root + "/x.vnl";
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    script->messages.clear();
+    script->Add(Press(2));  // do not save the changes
+    script->Add(Choose(path));
+    script->Add(Press(1));  // "Error opening file."
+    Command(kFileOpen);
+    EXPECT_TRUE(script->Done());
+    ASSERT_EQ(script->messages.size(), 2u);
+    EXPECT_EQ(script->messages[1], "Error opening file.");
+    EXPECT_EQ(std::string(theApp.GetDocument()->GetTitle()), "Default.vnl");
+    ExpectScreenShowsTheDesign();
+  }
+}
+
+}  // namespace
