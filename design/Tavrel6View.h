@@ -301,6 +301,9 @@ class CTavrel6View : public CItemContext {
   // bOuter FALSE gives a disc's centre-hole square.
   CRect GetItemClientRect(CRichChild* item, BOOL bScroll, BOOL bOuter);
   void DrawSelectionHandles(CDC* dc, CRichChild* item);
+  // The canvas pixels (unscrolled) of the selected item's frame and
+  // handles; empty when none are shown.
+  CRect SelectionMarksArea();
   void Redraw(CRichChild* item, BOOL bRender);
   void StartSelectionAnimation();
   void StopSelectionAnimation();

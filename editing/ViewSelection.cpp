@@ -219,6 +219,15 @@ void CTavrel6View::DrawSelectionHandles(CDC* dc, CRichChild* item) {
   });
 }
 
+CRect CTavrel6View::SelectionMarksArea() {
+  CRichChild* item = GetSelectedItem();
+  if (!item || IsPartKind(item) || item->m_strSheet != m_strSheet) return CRect();
+  CRect r = GetItemClientRect(item, FALSE, TRUE);
+  // The frame one pixel out, the handles ten beyond it.
+  r.InflateRect(12, 12);
+  return r;
+}
+
 void CTavrel6View::StartSelectionAnimation() {
   RunGuarded(688, [&] {
     m_bAntsRunning = 1;

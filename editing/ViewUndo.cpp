@@ -316,6 +316,8 @@ void CTavrel6View::ApplyUndoStep(BOOL bRedo) {
     }
     step = 3;
     auto* undoStep = static_cast<CUndoStep*>(m_undoSteps[m_nUndoIndex]);
+    // The frame and handles shown now go wherever the selection goes.
+    CRect marks = SelectionMarksArea();
     CRecordingOff off(m_bRecordUndo);
     CObjectEditor& editor = Editor();
     CEditingHost& host = EditingHost();
@@ -495,7 +497,10 @@ void CTavrel6View::ApplyUndoStep(BOOL bRedo) {
       if (cursorStart < 0 || cursorStart >= n) cursorStart = 0;
       if (cursorEnd < 0 || cursorEnd >= n) cursorEnd = 0;
       if (n > 0) editor.SetSelection(cursorStart, cursorEnd);
+      // Laid out now, so that the bars show the size it fits itself to.
+      MeasureItem(selected);
     }
+    marks |= SelectionMarksArea();
 
     step = 9;
     editor.UpdatePropertyBar();
@@ -503,7 +508,7 @@ void CTavrel6View::ApplyUndoStep(BOOL bRedo) {
       CenterOnPage(TRUE, 0);
       ShowPage(showPart.IsEmpty() ? m_strPart : showPart);
     } else if (local && !orderRestored && !ringDisc) {
-      InvalidateArea(changed);
+      InvalidateArea(changed | marks);
     } else {
       Redraw(nullptr, TRUE);
     }

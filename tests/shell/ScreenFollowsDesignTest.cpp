@@ -1,11 +1,17 @@
-// What the running program shows after the design under it was replaced:
-// a file that cannot be read or File > New without the default template
-// leave every bar and panel showing the new design, and typing into the
-// Text Editor then writes into that design.
+// What the running program shows after the design under it changed: a file
+// that cannot be read or File > New without the default template leave
+// every bar and panel showing the new design, and typing into the Text
+// Editor then writes into that design; after Undo and Redo the canvas and
+// the properties bar show the restored item and its selection.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QWidget>
 #include <fstream>
 #include <iterator>
@@ -22,7 +28,7 @@ using namespace shelltest;
 
 namespace {
 
-constexpr UINT kFileNew = 57600, kFileOpen = 57601;
+constexpr UINT kFileNew = 57600, kFileOpen = 57601, kUndo = 57643, kRedo = 57644;
 
 const char* const kPartItems[] = {"Front Cover", "Front Cover (Inside)", "Back Cover", "Left Tab", "Right Tab",
                                   "Page 2",      "Page 3",               "Page 1",     "Disc 1",   "Disc 2"};
@@ -73,6 +79,56 @@ class ScreenFollowsDesignTest : public ProgramTest {
     }
     Settle();
   }
+  QWidget* Canvas() { return frame->GetViewWindow()->m_hWnd; }
+  // The mouse on the canvas window, where the pointer is.
+  void Mouse(QEvent::Type type, CPoint p, Qt::MouseButtons buttons) {
+    QWidget* w = Canvas();
+    const QPointF local(p.x, p.y);
+    QCursor::setPos(w->mapToGlobal(local.toPoint()));
+    const Qt::MouseButton button =
+        type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+    Settle();
+  }
+  void Click(CPoint p) {
+    Mouse(QEvent::MouseMove, p, Qt::NoButton);
+    Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
+  }
+  // Hovering at from, then pressing, moving to to and letting go.
+  void Drag(CPoint from, CPoint to) {
+    Mouse(QEvent::MouseMove, from, Qt::NoButton);
+    Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, CPoint((from.x + to.x) / 2, (from.y + to.y) / 2), Qt::LeftButton);
+    Mouse(QEvent::MouseMove, to, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+  }
+  QImage Shown() {
+    QWidget* w = Canvas();
+    return w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  }
+  // The canvas as it stands against the canvas painted afresh: the pixels
+  // that differ, outside the selected item (its caret blinks and its frame
+  // marches).
+  int StaleCanvasPixels() {
+    Settle();
+    const QImage now = Shown();
+    CRect keep;
+    if (CRichChild* selected = view->GetSelectedItem()) {
+      keep = view->GetItemClientRect(selected, TRUE, TRUE);
+      keep.InflateRect(2, 2);
+    }
+    frame->GetViewWindow()->RedrawWindow();
+    CWinApp::PumpMessages();
+    const QImage fresh = Shown();
+    int stale = 0;
+    for (int y = 0; y < std::min(now.height(), fresh.height()); ++y)
+      for (int x = 0; x < std::min(now.width(), fresh.width()); ++x)
+        if (!keep.PtInRect(CPoint(x, y)) && now.pixel(x, y) != fresh.pixel(x, y)) ++stale;
+    return stale;
+  }
+  CString SizeBox() { return frame->m_wndPropertiesBar.m_cbFontSize.GetWindowText(); }
   static void PressKey(CWnd& edit, Qt::Key key) {
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
     QCoreApplication::sendEvent(edit.m_hWnd, &down);
@@ -152,6 +208,46 @@ TEST_F(ScreenFollowsDesignTest, ADesignThatCannotBeReadLeavesABlankDesignOnEvery
     EXPECT_EQ(std::string(theApp.GetDocument()->GetTitle()), "Default.vnl");
     ExpectScreenShowsTheDesign();
   }
+}
+
+TEST_F(ScreenFollowsDesignTest, UndoAndRedoShowTheRestoredItemItsSelectionAndItsSize) {
+  CRichChild* title = view->FindItem("Title");
+  CRichChild* artist = view->FindItem("Artist");
+  ASSERT_NE(title, nullptr);
+  ASSERT_NE(artist, nullptr);
+  Click(view->GetItemClientRect(title, TRUE, TRUE).CenterPoint());
+  ASSERT_EQ(view->GetSelectedItem(), title);
+  const CString size = SizeBox();
+  ASSERT_FALSE(size.IsEmpty());
+  const CRect placed = view->GetItemClientRect(title, TRUE, TRUE);
+
+  // Moved by its frame, then another item selected.
+  Drag(CPoint(placed.left + 30, placed.bottom + 6), CPoint(placed.left - 50, placed.bottom + 56));
+  ASSERT_NE(view->GetItemClientRect(title, TRUE, TRUE), placed);
+  Click(view->GetItemClientRect(artist, TRUE, TRUE).CenterPoint());
+  ASSERT_EQ(view->GetSelectedItem(), artist);
+  Command(kUndo);
+  EXPECT_EQ(view->GetItemClientRect(title, TRUE, TRUE), placed);
+  EXPECT_EQ(view->GetSelectedItem(), title);
+  EXPECT_EQ(StaleCanvasPixels(), 0);
+  Command(kRedo);
+  EXPECT_NE(view->GetItemClientRect(title, TRUE, TRUE), placed);
+  EXPECT_EQ(StaleCanvasPixels(), 0);
+  Command(kUndo);
+  EXPECT_EQ(StaleCanvasPixels(), 0);
+
+  // Made smaller by its lower left handle: the text fits itself in, and
+  // Undo brings back the size with the box showing it.
+  const CRect corner(view->m_rcHandles[6]);
+  const CPoint scroll = view->Shell().GetScrollPosition();
+  const CPoint grip(corner.CenterPoint().x - scroll.x - view->m_ptPageOffset.x,
+                    corner.CenterPoint().y - scroll.y - view->m_ptPageOffset.y);
+  Drag(grip, CPoint(grip.x + placed.Width() / 2, grip.y - placed.Height() / 3));
+  ASSERT_NE(std::string(SizeBox()), std::string(size));
+  Command(kUndo);
+  EXPECT_EQ(view->GetItemClientRect(title, TRUE, TRUE), placed);
+  EXPECT_EQ(std::string(SizeBox()), std::string(size));
+  EXPECT_EQ(StaleCanvasPixels(), 0);
 }
 
 }  // namespace
