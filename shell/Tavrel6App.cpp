@@ -159,8 +159,12 @@ void CTavrel6App::RegisterCommandHandlers() {
     const CString path = m_recentFiles[static_cast<int>(id - ID_FILE_MRU_FILE1)];
     if (path.IsEmpty()) return;
     // A changed design is not replaced without asking, as File > Open asks;
-    // Cancel keeps it.
-    if (m_pDocument && !m_pDocument->SaveModified()) return;
+    // Cancel keeps it. A file that cannot be opened replaces nothing, so it
+    // asks nothing before its message.
+    CFile probe;
+    const BOOL readable = probe.Open(path, CFile::modeRead);
+    probe.Abort();
+    if (readable && m_pDocument && !m_pDocument->SaveModified()) return;
     // A file that is gone or cannot be read leaves the list.
     if (!OpenDocumentFile(path)) m_recentFiles.Remove(path);
   });

@@ -98,6 +98,20 @@ TEST_F(ProgramCommandsTest, ARecentFileAsksBeforeItReplacesAChangedDesign) {
       EXPECT_EQ(std::string(theApp.m_recentFiles[0]), recent);
     }
   }
+  // A file that is gone replaces nothing: its message alone, and the design
+  // keeps its changes.
+  ClickOn(view->FindItem("Title"));
+  Type("Zq");
+  const std::string typed = Text("Title");
+  const std::string gone = home.root + "/Gone.vnl";
+  theApp.m_recentFiles.Add(gone.c_str());
+  DialogScript script;
+  script.Add(Press(1));
+  EXPECT_TRUE(Command(ID_FILE_MRU_FILE1));
+  EXPECT_EQ(script.messages, std::vector<std::string>{"Error opening file."});
+  EXPECT_EQ(Text("Title"), typed);
+  EXPECT_TRUE(theApp.GetDocument()->IsModified());
+  EXPECT_EQ(std::string(theApp.m_recentFiles[0]), recent);
 }
 
 // A drag whose end the control never hears: another window took the mouse
