@@ -1,6 +1,8 @@
 // The view's print overrides: the pages of a job, their paper, and the
 // chosen label parts drawn at the template's positions with the printer's
 // offsets, clips, borders, fold lines and disc rings.
+#include <cmath>
+
 #include "design/DesignHost.h"
 #include "design/Tavrel6View.h"
 #include "platform/strings/Numbers.h"
@@ -13,23 +15,47 @@ namespace {
 
 bool IsDiscPrinterTemplate(const CLabelDim* t) { return t && t->m_nPage1Height == 5500; }
 
+// The paper of the tray sheet a disc-printer template's disc page prints on.
+constexpr int kTrayWidth = 8500, kTrayHeight = 11000;
+
+// Moves every item of the disc sheet by (dx, dy) with undo recording off,
+// and recording back as it was whatever happens; FALSE after "Error 945".
+BOOL MoveDiscSheetItems(CTavrel6View& view, int dx, int dy) {
+  CRecordingOff off(view.m_bRecordUndo);
+  return RunGuarded(945, [&] {
+    for (INT_PTR i = 0; i < view.m_items.GetSize(); ++i) {
+      CRichChild* item = view.GetItem(i);
+      if (item->m_strSheet != "1") continue;
+      item->Left(item->Left(-32000) + dx);
+      item->Top(item->Top(-32000) + dy);
+    }
+  });
+}
+
 // Moves the disc items back when a page that moved them ends, however it ends.
 class CDiscShiftGuard {
  public:
   explicit CDiscShiftGuard(CTavrel6View& view) : m_view(view) {}
-  ~CDiscShiftGuard() {
-    if (m_bShifted) m_view.ShiftDiscItemsForPrint(FALSE);
-  }
+  ~CDiscShiftGuard() { Release(); }
+  // To the template's disc-printer position on the tray sheet.
   void Shift() { m_bShifted = m_view.ShiftDiscItemsForPrint(TRUE); }
-  BOOL Shifted() const { return m_bShifted; }
+  // By (dx, dy): onto a disc medium.
+  void Move(int dx, int dy) {
+    if (!MoveDiscSheetItems(m_view, dx, dy)) return;
+    m_dx = dx;
+    m_dy = dy;
+  }
   void Release() {
     if (m_bShifted) m_view.ShiftDiscItemsForPrint(FALSE);
     m_bShifted = FALSE;
+    if (m_dx || m_dy) MoveDiscSheetItems(m_view, -m_dx, -m_dy);
+    m_dx = m_dy = 0;
   }
 
  private:
   CTavrel6View& m_view;
   BOOL m_bShifted = FALSE;
+  int m_dx = 0, m_dy = 0;
 };
 
 }  // namespace
@@ -105,21 +131,11 @@ BOOL CTavrel6View::OnPrepareDC(CDC* dc, CPrintInfo* info) {
 }
 
 BOOL CTavrel6View::ShiftDiscItemsForPrint(BOOL bShift) {
-  // Undo recording is off while the items move, and back whatever happened.
-  CRecordingOff off(m_bRecordUndo);
-  return RunGuarded(945, [&] {
-    const CLabelDim* t = GetTemplate(m_nDiscTemplate);
-    if (!t) throw CIndexException("no template");
-    const int dx = t->m_rcSaved[0].left - t->m_nLeft1;
-    const int dy = t->m_rcSaved[0].top - t->m_nTop1;
-    const int sign = bShift ? 1 : -1;
-    for (INT_PTR i = 0; i < m_items.GetSize(); ++i) {
-      CRichChild* item = GetItem(i);
-      if (item->m_strSheet != "1") continue;
-      item->Left(item->Left(-32000) + sign * dx);
-      item->Top(item->Top(-32000) + sign * dy);
-    }
-  });
+  const CLabelDim* t = GetTemplate(m_nDiscTemplate);
+  if (!t) return RunGuarded(945, [] { throw CIndexException("no template"); });
+  const int sign = bShift ? 1 : -1;
+  return MoveDiscSheetItems(*this, sign * (t->m_rcSaved[0].left - t->m_nLeft1),
+                            sign * (t->m_rcSaved[0].top - t->m_nTop1));
 }
 
 void CTavrel6View::OnPrint(CDC* dc, CPrintInfo* info) {
@@ -139,6 +155,9 @@ void CTavrel6View::OnPrint(CDC* dc, CPrintInfo* info) {
     const CLabelDim* coverT = GetTemplate(m_nCoverTemplate);
     if (!discT || !coverT) throw CIndexException("no template");
     int w, h;
+    // A disc-size medium smaller than the tray sheet takes the disc as the
+    // tray does: centred, and the offsets as on the upright tray sheet.
+    bool discMedium = false;
     if (kind == 2) {
       w = coverT->m_nPage1Width;
       h = coverT->m_nPage1Height;
@@ -146,9 +165,22 @@ void CTavrel6View::OnPrint(CDC* dc, CPrintInfo* info) {
       w = coverT->m_nPage2Width;
       h = coverT->m_nPage2Height;
     } else if (IsDiscPrinterTemplate(discT) && !preview) {
-      w = 8500;
-      h = 11000;
-      if (!m_bCalibrationPage) shift.Shift();
+      // The paper of the job's device mode, in thousandths of an inch.
+      auto mils = [](int pixels, int dpi) {
+        return dpi > 0 ? static_cast<int>(std::lround(pixels * 1000.0 / dpi)) : 0;
+      };
+      const int paperW = mils(dc->GetDeviceCaps(PHYSICALWIDTH), dc->GetDeviceCaps(LOGPIXELSX));
+      const int paperH = mils(dc->GetDeviceCaps(PHYSICALHEIGHT), dc->GetDeviceCaps(LOGPIXELSY));
+      discMedium = !m_bCalibrationPage && paperW > 0 && paperH > 0 && paperW < kTrayWidth && paperH < kTrayHeight;
+      if (discMedium) {
+        w = paperW;
+        h = paperH;
+        shift.Move((w - discT->m_nWidth1) / 2 - discT->m_nLeft1, (h - discT->m_nWidth1) / 2 - discT->m_nTop1);
+      } else {
+        w = kTrayWidth;
+        h = kTrayHeight;
+        if (!m_bCalibrationPage) shift.Shift();
+      }
     } else {
       w = discT->m_nPage1Width;
       h = discT->m_nPage1Height;
@@ -167,7 +199,7 @@ void CTavrel6View::OnPrint(CDC* dc, CPrintInfo* info) {
     dc->DPtoLP(&origin);
     if (!preview && printers && !printers->m_bNoPrinter && printers->m_printDrivers.GetSize() > 0) {
       const CPrintDriver* driver = printers->GetCurrentPrintDriver();
-      if (w < h) {
+      if (w < h || discMedium) {
         origin.x -= 25 * driver->m_nOffsetX;
         origin.y -= 25 * driver->m_nOffsetY;
       } else {

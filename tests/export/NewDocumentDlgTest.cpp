@@ -140,7 +140,8 @@ TEST(NewDocumentDlg, ShowsTheMainFramesCasePictures) {
     for (int entry = 1; entry < 4; ++entry) {  // entry 0 is selected
       CRect r;
       d.m_list.GetItemRect(entry, &r);
-      shown.push_back(view.copy(r.left + 4, r.top + (r.Height() - 32) / 2, 37, 32).convertToFormat(QImage::Format_RGB32));
+      const QImage icon = view.copy(r.left + 4, r.top + (r.Height() - 32) / 2, 37, 32);
+      shown.push_back(icon.convertToFormat(QImage::Format_RGB32));
       CDC dc;
       dc.CreateCompatibleDC(nullptr);
       CBitmap bitmap;

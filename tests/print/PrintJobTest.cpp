@@ -1,12 +1,18 @@
-// Print jobs of a design on the stopped queue of the private print server,
-// read back from the spool: the paper, the text, where a mark lands with
-// and without calibration offsets, the job's options, the disc tray page.
+// Print jobs of a design on the stopped queue of the private print server
+// (and on the driverless printer), read back from the spool: the paper, the
+// text, where a mark lands with and without calibration offsets on every
+// page, the job's options, the disc tray page and a disc-size medium.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
+#include "platform/print/PrintSystem.h"
+#include "platform/print/PrinterDevice.h"
 #include "print/PrintContext.h"
 #include "print/PrintInfo.h"
 #include "print/PrintJob.h"
@@ -336,6 +342,98 @@ TEST_F(PrintJobTest, EveryPageOfAJobPutsItsPartsWhereTheTemplateDoes) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The newest document the driverless printer kept, waiting up to 20 s for
+// one newer than since.
+std::string NewestReceived(std::filesystem::file_time_type since) {
+  const char* folder = std::getenv("VINACLE_IPP_PRINTER_SPOOL");
+  if (!folder) return {};
+  for (int i = 0; i < 100; ++i) {
+    std::string best;
+    std::filesystem::file_time_type when = since;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      if (e.path().extension() == ".pdf" && e.last_write_time() > when) {
+        when = e.last_write_time();
+        best = e.path().string();
+      }
+    if (!best.empty()) return best;
+    usleep(200000);
+  }
+  return {};
+}
+
+// A disc-printer template prints a disc on a disc-size medium of the disc
+// device mode as on the tray: centred on the medium, the offsets on top.
+TEST_F(PrintJobTest, ADiscOnADiscSizeMediumLandsCentredOnIt) {
+  CLabelDim* disc = view.GetTemplate(view.m_nDiscTemplate);
+  disc->m_nPage1Width = disc->m_nPage1Height = 5500;
+  disc->m_nLeft1 = disc->m_nTop1 = (5500 - disc->m_nWidth1) / 2;
+  disc->m_rcSaved[0].left = 1938;
+  disc->m_rcSaved[0].top = 688;
+  view.ApplyTemplate(FALSE);
+  settings.m_bPrintFront = 0;
+  settings.m_bPrintDisc1 = 1;
+  settings.m_bPrintOnCD = 1;
+  CRichChild* d1 = view.FindItem("Disc 1");
+  CRichChild* square = AddImage("Disc 1", 2112, 300, 400, 400, rendertest::SolidPicture(8, 8, RGB(0, 0, 0)));
+  const int left = d1->m_nLeft;
+  struct Medium {
+    const char* queue;
+    int size;             // of the square disc medium, hundredths of a millimetre
+    const char* page;     // the PDF page, points
+  };
+  std::vector<Medium> media = {{"Vinacle_Held", 13970, "396 x 396"}};
+  if (std::getenv("VINACLE_IPP_PRINTER")) media.push_back({"Vinacle_Driverless", 12000, "340.157 x 340.157"});
+  for (const Medium& m : media) {
+    SCOPED_TRACE(m.queue);
+    // The queue's record, its disc device mode on the disc medium.
+    auto* d = new CPrintDriver;
+    const int installed = records->FindInstalledPrinter(m.queue);
+    ASSERT_GE(installed, 0) << "no queue " << m.queue;
+    ASSERT_TRUE(records->m_printers.GetPrinterDevice(&d->m_hDevMode, &d->m_hDevNames, installed));
+    d->m_hDevModeCD = CopyGlobalBlock(d->m_hDevMode);
+    records->m_nCurPrintDriver = static_cast<int>(records->m_printDrivers.Add(d));
+    records->SelectPrintDriver(FALSE);
+    PrinterCapabilities caps;
+    ASSERT_TRUE(GetPrintSystem().GetCapabilities(m.queue, caps));
+    short id = 0;
+    for (std::size_t i = 0; i < caps.media.size(); ++i)
+      if (caps.media[i].width == m.size && caps.media[i].length == m.size) id = PaperIdOf(caps, i);
+    ASSERT_NE(id, 0) << m.size;
+    auto* dm = reinterpret_cast<DEVMODE*>(d->m_hDevModeCD->bytes.data());
+    dm->dmPaperSize = id;
+    dm->dmFields |= DM_PAPERSIZE;
+    records->UpdateDevMode(TRUE);
+    for (auto [ox, oy] : {std::pair{0, 0}, {4, -2}}) {
+      SCOPED_TRACE(testing::Message() << "offsets " << ox << "," << oy);
+      d->m_nOffsetX = ox;
+      d->m_nOffsetY = oy;
+      const auto since = std::filesystem::file_time_type::clock::now();
+      PrintJobResult job;
+      ASSERT_TRUE(CPrintJob::PrintPages(view, FALSE, &job));
+      const std::string pdf =
+          job.state == PrintJobState::Held ? pdftest::SpoolFile(job.jobId) : NewestReceived(since);
+      ASSERT_FALSE(pdf.empty());
+      ASSERT_EQ(pdftest::PageSize(pdf, 1), m.page);
+      // The medium in thousandths of an inch, the disc centred on it.
+      const int side = std::atoi(m.page) * 1000 / 72;
+      const int x = (side - disc->m_nWidth1) / 2 + (square->m_nLeft - d1->m_nLeft) + 25 * ox;
+      const int y = (side - disc->m_nWidth1) / 2 + (square->m_nTop - d1->m_nTop) + 25 * oy;
+      const QRect want(x / 5, y / 5, 80, 80);
+      const QImage page = pdftest::Raster(pdf, 1, 200);
+      const QRect at = pdftest::DarkBox(page, want.adjusted(-60, -60, 60, 60) & page.rect());
+      EXPECT_NEAR(at.left(), want.left(), 2);
+      EXPECT_NEAR(at.top(), want.top(), 2);
+      EXPECT_NEAR(at.width(), want.width(), 2);
+    }
+  }
+  // The design is as it was.
+  EXPECT_EQ(d1->m_nLeft, left);
 }
 
 }  // namespace
