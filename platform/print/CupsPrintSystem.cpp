@@ -85,10 +85,11 @@ const PpdSize* PpdSizeOf(const QueuePpd& ppd, const cups_size_t& size) {
 }
 
 // A paper's name: its PPD's text, else the name of a standard size ("Letter",
-// "A4"), else the print server's localisation.
+// "A4"), else the print server's localisation (a custom size's dimensions).
 CString MediaText(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, cups_size_t& size, const PpdSize* ppd) {
   if (ppd && !ppd->choice.text.empty()) return FromCups(ppd->choice.text.c_str());
-  if (pwg_media_t* pwg = pwgMediaForPWG(size.media); pwg && pwg->ppd && pwg->pwg && !std::strcmp(pwg->pwg, size.media))
+  if (pwg_media_t* pwg = pwgMediaForPWG(size.media);
+      pwg && pwg->ppd && pwg->pwg && !std::strcmp(pwg->pwg, size.media) && std::strncmp(size.media, "custom_", 7) != 0)
     return FromCups(pwg->ppd);
   const char* text = cupsLocalizeDestMedia(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
   return FromCups(text && *text ? text : size.media);

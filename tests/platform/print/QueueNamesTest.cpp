@@ -54,4 +54,6 @@ TEST_F(QueueNames, TheDriverListsTheQueuesOwnNames) {
   const std::vector<std::string> papers = Names("Vinacle_Driverless", DC_PAPERNAMES, 64);
   EXPECT_NE(std::find(papers.begin(), papers.end(), "Letter"), papers.end());
   EXPECT_NE(std::find(papers.begin(), papers.end(), "A4"), papers.end());
+  // A size of its own by its dimensions.
+  EXPECT_NE(std::find(papers.begin(), papers.end(), "120 x 120 mm"), papers.end());
 }
