@@ -274,27 +274,8 @@ TEST_F(BarsTest, AFieldTypedInTheTextEditorChangesEveryLinkedItemOnEveryPart) {
   EXPECT_EQ(Steps(), steps + 2);
 }
 
-TEST_F(BarsTest, TheTrackCountBoxKeepsItsRangeAndASameCountMakesNoStep) {
-  CTextEditorBar& panel = m_frame->m_wndTextEditorBar;
-  View().m_strPart = "Front Cover";
-  panel.LoadField("Track List");
-  EXPECT_EQ(panel.m_wndTrackList.GetRowCount(), 2);
-  CTrackCountCombo& combo = panel.m_comboTracks;
-  struct Case {
-    const char* typed;
-    int tracks;
-    int newSteps;
-  } cases[] = {{"150", 99, 1}, {"99", 99, 0}, {"0", 1, 1}, {"1", 1, 0}, {"3", 3, 1}};
-  for (const auto& c : cases) {
-    const INT_PTR steps = Steps();
-    combo.SetCurSel(-1);
-    combo.SetWindowText(c.typed);
-    combo.ApplyTrackCount();
-    EXPECT_EQ(tracktext::CountTracks(View().GetFieldText("Track List")), c.tracks) << c.typed;
-    EXPECT_EQ(Steps() - steps, c.newSteps) << c.typed;
-  }
-  EXPECT_EQ(tracktext::GetCell(View().GetFieldText("Track List"), 3, 2), "Track 3");
-  EXPECT_EQ(tracktext::GetCell(View().GetFieldText("Track List"), 1, 2), "Intro");
+// Typed counts are tested as typed, in the running program (TextEditorGridTest).
+TEST(TrackCountCombo, LetsOnlyTheMainKeyboardsDigitsAndItsEditingKeysThrough) {
   for (UINT vk : {static_cast<UINT>(VK_DELETE), static_cast<UINT>(VK_NUMPAD9), static_cast<UINT>('A'),
                   static_cast<UINT>(VK_TAB)})
     EXPECT_FALSE(CTrackCountCombo::AcceptsKey(vk)) << vk;

@@ -2,7 +2,8 @@
 // mouse and the keyboard: editing a cell ends when the focus leaves, the
 // cell editor follows what is typed, removing and moving tracks, dragging
 // and double-clicking the column edges and the panel's edge, and Up and
-// Down between tracks at the caret's place.
+// Down between tracks at the caret's place; and numbers typed into the
+// track count box and the properties bar's font size box.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include "controls/TrackListText.h"
+#include "editing/ObjectEditor.h"
 #include "design/Tavrel6Doc.h"
 #include "design/Tavrel6View.h"
 #include "platform/window/WndPrivate.h"
@@ -165,6 +167,21 @@ class TextEditorGridTest : public ProgramTest {
     const int w = static_cast<int>(dc.GetTextExtent(text).cx);
     dc.SelectObject(old);
     return w;
+  }
+  // Clicks into a combo box's edit part and types there: its text is first
+  // taken away with Backspace (the boxes let no other editing key through),
+  // then Enter ends it.
+  void TypeIntoCombo(CComboBox& combo, const char* text) {
+    CRect r;
+    combo.GetClientRect(&r);
+    Click(combo, CPoint(r.left + 8, r.CenterPoint().y));
+    QWidget* edit = QApplication::focusWidget();
+    ASSERT_TRUE(edit && combo.m_hWnd->isAncestorOf(edit));
+    for (int i = 0; i < 12; ++i) Key(Qt::Key_Right);
+    for (int i = 0; i < 12; ++i) Key(Qt::Key_Backspace, "\b");
+    ASSERT_EQ(combo.GetWindowText(), "");
+    Type(text);
+    Key(Qt::Key_Return, "\r");
   }
   BOOL ButtonsEnabled() {
     return Panel().m_btnMoveUp.IsWindowEnabled() && Panel().m_btnMoveDown.IsWindowEnabled() &&
@@ -320,6 +337,48 @@ TEST_F(TextEditorGridTest, UpAndDownKeepTheCaretsHorizontalPlace) {
   ASSERT_EQ(Grid().m_nCurTrack, 4);
   Grid().m_edit.GetSel(s, e);
   EXPECT_EQ(s, 6);
+}
+
+// A count typed into the Tracks box is taken at Enter, held to 1..99; keys
+// other than the digits, Backspace, Left and Right do nothing there.
+TEST_F(TextEditorGridTest, ATrackCountTypedIntoItsBoxIsTakenAtEnter) {
+  CTrackCountCombo& combo = Panel().m_comboTracks;
+  struct Case {
+    const char* typed;
+    int tracks;
+    int newSteps;
+  } cases[] = {{"150", 99, 1}, {"99", 99, 0}, {"100", 99, 0}, {"0", 1, 1}, {"12", 12, 1}, {"2a.", 2, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const INT_PTR steps = View().m_undoSteps.GetSize();
+    TypeIntoCombo(combo, c.typed);
+    EXPECT_EQ(tracktext::CountTracks(View().GetFieldText("Track List")), c.tracks);
+    EXPECT_EQ(Grid().GetRowCount(), c.tracks);
+    EXPECT_EQ(combo.GetCurSel(), c.tracks - 1);
+    EXPECT_EQ(View().m_undoSteps.GetSize() - steps, c.newSteps);
+  }
+  EXPECT_EQ(Cell(2, 2), "Track 2");
+}
+
+// A size typed into the properties bar's size box is taken at Enter, also
+// one the list does not hold.
+TEST_F(TextEditorGridTest, AFontSizeTypedIntoItsBoxIsTakenAtEnter) {
+  CRichChild* title = View().FindItem("Title");
+  ASSERT_NE(title, nullptr);
+  const CRect r = View().GetItemClientRect(title, TRUE, FALSE);
+  View().CanvasInput()->OnLButtonDown(MK_LBUTTON, r.CenterPoint());
+  View().CanvasInput()->OnLButtonUp(0, r.CenterPoint());
+  Pump();
+  ASSERT_EQ(View().GetSelectedItem(), title);
+  CFontSizeCombo& sizes = frame->m_wndPropertiesBar.m_cbFontSize;
+  ASSERT_TRUE(sizes.IsWindowVisible());
+  for (const auto& [typed, tenths] : {std::pair{"10.5", 105}, std::pair{"33", 330}, std::pair{"12", 120}}) {
+    SCOPED_TRACE(typed);
+    TypeIntoCombo(sizes, typed);
+    const LOGFONT* lf = CObjectEditor::GetFontAt(title, 0);
+    ASSERT_NE(lf, nullptr);
+    EXPECT_EQ(lf->lfHeight, tenths);
+  }
 }
 
 }  // namespace
