@@ -809,6 +809,53 @@ QPainter::CompositionMode QtModeFor(BYTE rop) {
   }
 }
 
+// SRCCOPY of the visible part of r between 24- and 32-bit rows, straight
+// from row to row; false for other formats (the general path takes them).
+// r lies within the source.
+bool CopySpans(GdiDCState& s, const RECT& r, const RECT& d, const Source& src, int sx, int sy) {
+  const Pixels& px = s.surface->pixels;
+  const Fmt from = src.px.fmt, to = px.fmt;
+  if ((from != Fmt::Bgr24 && from != Fmt::Rgb32) || (to != Fmt::Bgr24 && to != Fmt::Rgb32)) return false;
+  // Bits that are the destination's own go through the general path's row copy.
+  auto span = [](const Pixels& p) {
+    const uchar* a = p.Row(0);
+    const uchar* b = p.Row(p.height - 1);
+    return std::pair<const uchar*, const uchar*>(std::min(a, b), std::max(a, b) + std::abs(p.stride));
+  };
+  const auto [sa, sb] = span(src.px);
+  const auto [da, db] = span(px);
+  if (sa < db && da < sb) return false;
+  s.Visible().ForEachIn(r, [&](int y0, int y1, int x0, int x1) {
+    const int n = x1 - x0;
+    const int cx = sx + (x0 - d.left);
+    for (int y = y0; y < y1; ++y) {
+      const uchar* in = src.px.Row(sy + (y - d.top));
+      uchar* out = px.Row(y);
+      if (from == Fmt::Bgr24 && to == Fmt::Bgr24) {
+        std::memcpy(out + 3 * x0, in + 3 * cx, 3 * static_cast<std::size_t>(n));
+      } else if (from == Fmt::Rgb32 && to == Fmt::Rgb32) {
+        const auto* a = reinterpret_cast<const std::uint32_t*>(in) + cx;
+        auto* b = reinterpret_cast<std::uint32_t*>(out) + x0;
+        for (int i = 0; i < n; ++i) b[i] = a[i] | 0xFF000000u;
+      } else if (from == Fmt::Bgr24) {
+        const uchar* a = in + 3 * cx;
+        auto* b = reinterpret_cast<std::uint32_t*>(out) + x0;
+        for (int i = 0; i < n; ++i, a += 3)
+          b[i] = a[0] | (a[1] << 8) | (std::uint32_t(a[2]) << 16) | 0xFF000000u;
+      } else {
+        const auto* a = reinterpret_cast<const std::uint32_t*>(in) + cx;
+        uchar* b = out + 3 * x0;
+        for (int i = 0; i < n; ++i, b += 3) {
+          b[0] = a[i] & 0xFF;
+          b[1] = (a[i] >> 8) & 0xFF;
+          b[2] = (a[i] >> 16) & 0xFF;
+        }
+      }
+    }
+  });
+  return true;
+}
+
 // 1:1 copy of src (x, y) to the device rectangle d of s.
 void BlitCore(GdiDCState& s, const RECT& d, const Source& src, int sx, int sy, BYTE rop) {
   RECT r = d;
@@ -818,6 +865,7 @@ void BlitCore(GdiDCState& s, const RECT& d, const Source& src, int sx, int sy, B
   r.bottom = std::min<LONG>(r.bottom, d.top + (src.px.height - sy));
   if (r.left >= r.right || r.top >= r.bottom) return;
   const Pixels& px = s.surface->pixels;
+  if (rop == 0xCC && CopySpans(s, r, d, src, sx, sy)) return;
   bool usesPattern = RopUsesPattern(rop);
   const GdiBrushData* brush = s.v.brush.get();
   s.Visible().ForEachIn(r, [&](int y0, int y1, int x0, int x1) {

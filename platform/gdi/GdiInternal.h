@@ -105,10 +105,12 @@ struct GdiObjectData {
   std::mutex wrapperLock;
 };
 
-struct FreeDeleter {
-  void operator()(uchar* p) const { std::free(p); }
+// Pixel buffers: from calloc, or mapped when large (mapped bytes).
+struct BufferDeleter {
+  std::size_t mapped = 0;
+  void operator()(uchar* p) const;
 };
-using BitmapBuffer = std::unique_ptr<uchar, FreeDeleter>;
+using BitmapBuffer = std::unique_ptr<uchar, BufferDeleter>;
 
 struct GdiBitmapData : GdiObjectData {
   GdiBitmapData() : GdiObjectData(OBJ_BITMAP) {}
@@ -278,6 +280,8 @@ void ApplyRop3(const Pixels& px, int y, int x, int n, BYTE rop, const std::uint3
 // A mix mode with one pen colour over a run (or pattern values when given).
 void ApplyRop2(const Pixels& px, int y, int x, int n, int mode, std::uint32_t pen,
                const std::uint32_t* pattern = nullptr);
+// n pixels of three bytes each, b0 b1 b2 in memory order.
+void FillRow24(uchar* p, int n, uchar b0, uchar b1, uchar b2);
 // Does the operation read the pattern, the source, the destination?
 bool RopUsesPattern(BYTE rop);
 bool RopUsesSource(BYTE rop);

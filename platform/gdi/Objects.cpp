@@ -3,12 +3,21 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <unordered_set>
 
 #include "platform/gdi/GdiInternal.h"
+
+void BufferDeleter::operator()(uchar* p) const {
+  if (mapped)
+    ::munmap(p, mapped);
+  else
+    std::free(p);
+}
 
 namespace gdi {
 
@@ -37,6 +46,26 @@ bool IsLive(const GdiObjectData* h) {
   return LiveSet().count(h) != 0;
 }
 
+namespace {
+
+// Zeroed bytes; null when there is no memory (an answer here, not an
+// exception). Large buffers (export pages) are mapped in huge pages where
+// the system offers them, so that their first touch faults once per 2 MiB
+// instead of once per 4 KiB.
+BitmapBuffer ZeroedBuffer(std::size_t bytes) {
+  constexpr std::size_t kHuge = std::size_t(2) << 20;
+  if (bytes >= 4 * kHuge) {
+    const std::size_t mapped = (bytes + kHuge - 1) / kHuge * kHuge;
+    void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return BitmapBuffer();
+    ::madvise(p, mapped, MADV_HUGEPAGE);
+    return BitmapBuffer(static_cast<uchar*>(p), BufferDeleter{mapped});
+  }
+  return BitmapBuffer(static_cast<uchar*>(std::calloc(bytes, 1)));
+}
+
+}  // namespace
+
 GdiBitmapData* NewBitmap(int width, int height, int bitCount, bool bottomUp, bool dibSection,
                          const RGBQUAD* palette, int paletteCount) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
@@ -51,8 +80,7 @@ GdiBitmapData* NewBitmap(int width, int height, int bitCount, bool bottomUp, boo
   long long stride = DibStride(width, bitCount);
   long long bytes = stride * height;
   if (bytes > kMaxBitmapBytes) return nullptr;
-  // malloc: a failed allocation is an answer here, not an exception.
-  BitmapBuffer buffer(static_cast<uchar*>(std::calloc(static_cast<std::size_t>(bytes), 1)));
+  BitmapBuffer buffer = ZeroedBuffer(static_cast<std::size_t>(bytes));
   if (!buffer) return nullptr;
   GdiBitmapData* d;
   try {

@@ -235,6 +235,23 @@ struct Rop2Op {
 
 }  // namespace
 
+void FillRow24(uchar* p, int n, uchar b0, uchar b1, uchar b2) {
+  std::size_t bytes = 3 * static_cast<std::size_t>(n);
+  if (b0 == b1 && b1 == b2) {
+    std::memset(p, b0, bytes);
+    return;
+  }
+  // Sixteen pixels at a time: 48 bytes, a whole number of both.
+  uchar run[48];
+  for (int i = 0; i < 16; ++i) {
+    run[3 * i] = b0;
+    run[3 * i + 1] = b1;
+    run[3 * i + 2] = b2;
+  }
+  for (; bytes >= sizeof run; bytes -= sizeof run, p += sizeof run) std::memcpy(p, run, sizeof run);
+  std::memcpy(p, run, bytes);
+}
+
 bool RopUsesPattern(BYTE rop) { return ((rop >> 4) & 0x0F) != (rop & 0x0F); }
 bool RopUsesSource(BYTE rop) { return ((rop >> 2) & 0x33) != (rop & 0x33); }
 
@@ -300,6 +317,17 @@ void ApplyRop2(const Pixels& px, int y, int x, int n, int mode, std::uint32_t pe
     int e = x + n > px.width ? px.width - x : n;
     auto* r = reinterpret_cast<std::uint32_t*>(px.Row(y)) + x;
     std::fill(r + s, r + std::max(s, e), (pen & 0xFFFFFF) | 0xFF000000u);
+    return;
+  }
+  if (mode == R2_COPYPEN && !pattern && (px.fmt == Fmt::Bgr24 || px.fmt == Fmt::Rgb24) && y >= 0 && y < px.height) {
+    int s = x < 0 ? -x : 0;
+    int e = x + n > px.width ? px.width - x : n;
+    if (s >= e) return;
+    const uchar lo = pen & 0xFF, mid = (pen >> 8) & 0xFF, hi = (pen >> 16) & 0xFF;
+    if (px.fmt == Fmt::Bgr24)
+      FillRow24(px.Row(y) + 3 * (x + s), e - s, lo, mid, hi);
+    else
+      FillRow24(px.Row(y) + 3 * (x + s), e - s, hi, mid, lo);
     return;
   }
   ModifyRow(px, y, x, n, Rop2Op{mode, pen, pattern, px.fmt == Fmt::Mono});
