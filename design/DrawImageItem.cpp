@@ -1,5 +1,6 @@
 // Drawing the items that paint areas: the fills of parts and regions, grown
 // by the bleed at the paper edge, and pictures with their colour change.
+#include <algorithm>
 #include <memory>
 
 #include "design/ImageAdjust.h"
@@ -13,6 +14,9 @@ bool Scale(const CxImage& picture, int W, int H, CxImage& out) {
   CxImage& src = const_cast<CxImage&>(picture);  // Resample with out leaves the source as it is
   return src.Resample(W, H, CxImage::IM_BILINEAR, CxImage::OM_REPEAT, &out);
 }
+
+// Rows of a picture stretched at a time when it is drawn once.
+constexpr int kBandRows = 128;
 
 // The adjusted copy of the picture, made (again) when missing or of another size.
 CxImage& AdjustedCopy(CRichChild* item) {
@@ -29,6 +33,37 @@ CxImage& AdjustedCopy(CRichChild* item) {
 }  // namespace
 
 void CTavrel6View::ForgetImageCache(CRichChild* item) { m_imageCacheKeys.erase(item); }
+
+// The cached path's picture (stretched to W x H, the colour change applied,
+// its w x h shown) made band by band within the clip: the same pixels,
+// without a copy of the whole stretched picture.
+void CTavrel6View::DrawPictureInBands(CRichChild* item, CDC* dc, const RECT& rect, int W, int H) {
+  const CxImage* picture = item->m_pImage;
+  const int hue = NormalizeHue(item->m_nHue);
+  const int saturation = ClampPercent(item->m_nSaturation);
+  const int lightness = ClampPercent(item->m_nLightness);
+  const bool change = hue != 0 || saturation != 0 || lightness != 0;
+  const bool adjustFirst = change && static_cast<int>(picture->GetWidth()) < W;
+  if (adjustFirst) {
+    if (!AdjustHSLInto(*picture, hue, saturation, lightness, ColorTables(), AdjustedCopy(item))) return;
+    picture = item->m_pAdjustedImage;
+  }
+  const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+  CRect shown(0, 0, w, h);
+  CRect clip;
+  if (dc->GetClipBox(&clip) == NULLREGION) return;
+  clip.OffsetRect(-rect.left, -rect.top);
+  if (!shown.IntersectRect(&shown, &clip)) return;
+  CxImage band;
+  for (int y = shown.top; y < shown.bottom; y += kBandRows) {
+    const RECT part{shown.left, y, shown.right, std::min<LONG>(shown.bottom, y + kBandRows)};
+    if (!picture->ResamplePart(W, H, part, CxImage::IM_BILINEAR, band)) return;
+    if (change && !adjustFirst && !AdjustHSL(band, hue, saturation, lightness, ColorTables())) return;
+    const int bw = part.right - part.left, bh = part.bottom - part.top;
+    dc->StretchDIBits(rect.left + part.left, rect.top + part.top, bw, bh, 0, 0, bw, bh, band.GetBits(0),
+                      reinterpret_cast<const BITMAPINFO*>(band.GetDIB()), DIB_RGB_COLORS, SRCCOPY);
+  }
+}
 
 void CTavrel6View::DrawImageItem(CRichChild* item, CDC* dc, RECT rect, int bleed, BOOL cached) {
   RunGuarded(1043, [&] {
@@ -88,6 +123,10 @@ void CTavrel6View::DrawImageItem(CRichChild* item, CDC* dc, RECT rect, int bleed
       if (w % 4 != 0) {
         W = (w + 3) / 4 * 4;
         H = static_cast<int>(static_cast<long long>(h) * W / w);
+      }
+      if (m_bPicturesOnce) {
+        DrawPictureInBands(item, dc, rect, W, H);
+        return;
       }
       const CImageCacheKey key{picture, hue, saturation, lightness, W, H};
       auto it = m_imageCacheKeys.find(item);

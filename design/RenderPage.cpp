@@ -88,6 +88,13 @@ CBitmap* CTavrel6View::RenderPage(int part, int resolution, int borders, int ove
       dc.SelectClipRgn(&ring);
     }
     const int bleedPx = static_cast<int>(d * o * 0.001);
+    // The export's resolutions draw each picture once.
+    struct PicturesOnce {
+      BOOL& flag;
+      BOOL saved;
+      PicturesOnce(BOOL& f, BOOL on) : flag(f), saved(f) { flag = on; }
+      ~PicturesOnce() { flag = saved; }
+    } once(m_bPicturesOnce, resolution >= 0 && resolution <= 2);
     const int tab = static_cast<int>(item->m_nTabWidth * d * 0.001);
     for (CObject* obj : m_items) {
       auto* child = static_cast<CRichChild*>(obj);

@@ -230,6 +230,7 @@ class CTavrel6View : public CItemContext {
                     int viewportExtY);
   // Forgets the screen picture kept for an item (after its colours change).
   void ForgetImageCache(CRichChild* item);
+  void DrawPictureInBands(CRichChild* item, CDC* dc, const RECT& rect, int W, int H);
 
   std::unique_ptr<CBitmap> m_pbmFront, m_pbmBack, m_pbmDisc1, m_pbmDisc2;
   std::unique_ptr<CBitmap> m_pbmWhiteV, m_pbmWhiteH, m_pbmAntsV, m_pbmAntsH;
@@ -246,6 +247,9 @@ class CTavrel6View : public CItemContext {
     bool operator==(const CImageCacheKey&) const = default;
   };
   std::map<const CRichChild*, CImageCacheKey> m_imageCacheKeys;
+  // Set while a bitmap is drawn once (an export): pictures are stretched in
+  // bands straight onto it and not kept.
+  BOOL m_bPicturesOnce = FALSE;
   CDCTextMeasurer m_dcMeasurer;
 
   CString m_strMouseMode;

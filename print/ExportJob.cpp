@@ -37,11 +37,12 @@ void CExportJob::Allocate() {
   const size_t limit = g_allocationLimit.load();
   const size_t bytes = (static_cast<size_t>(m_nWidth) * 3 + 3) / 4 * 4 * static_cast<size_t>(m_nHeight > 0 ? m_nHeight : 0);
   const bool fits = m_nWidth > 0 && m_nHeight > 0 && (limit == 0 || bytes <= limit);
-  // The pixels are left as they come: the save writes every one of them, so
-  // the pages become resident only then, after the render's own have gone.
+  // The rows are left untouched: the save writes every byte of them when it
+  // needs the image at all, so its pages become resident only then, after
+  // the render's own have gone.
   if (fits && !m_bCancel.load() &&
-      ximage::CreateForDecoding(*image, static_cast<DWORD>(m_nWidth), static_cast<DWORD>(m_nHeight), 24,
-                                CXIMAGE_FORMAT_BMP))
+      ximage::CreateUntouched(*image, static_cast<DWORD>(m_nWidth), static_cast<DWORD>(m_nHeight), 24,
+                              CXIMAGE_FORMAT_BMP))
     m_pImage = std::move(image);
   m_state.store(kAllocated, std::memory_order_release);
 }

@@ -250,9 +250,28 @@ void RowSamples(const CxImage& img, DWORD y, bool alpha, BYTE* out) {
   }
 }
 
+// Bytes whose growth leaves the new part untouched until it is written.
+struct OutputBytes {
+  std::unique_ptr<BYTE[]> bytes;
+  size_t used = 0, capacity = 0;
+  void Reserve(size_t n) {
+    if (n <= capacity) return;
+    std::unique_ptr<BYTE[]> more(new BYTE[n]);
+    if (used) std::memcpy(more.get(), bytes.get(), used);
+    bytes = std::move(more);
+    capacity = n;
+  }
+  const BYTE* data() const { return bytes.get(); }
+  size_t size() const { return used; }
+  void Free() {
+    bytes.reset();
+    used = capacity = 0;
+  }
+};
+
 struct Strip {
   DWORD first = 0, end = 0;
-  std::vector<BYTE> deflated;
+  OutputBytes deflated;
   uLong adler = 1;
   size_t rawBytes = 0;
   bool ok = false;
@@ -268,7 +287,7 @@ void DeflateStrip(const CxImage& img, bool alpha, bool last, Strip& strip) {
   z_stream z{};
   if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return;
   // The output grows as it fills; a filtered picture deflates to a fraction.
-  strip.deflated.resize(std::max<size_t>(4096, (n + 1) * (strip.end - strip.first) / 4));
+  strip.deflated.Reserve(std::max<size_t>(4096, (n + 1) * (strip.end - strip.first) / 32));
   bool ok = true;
   for (DWORD y = strip.first; y < strip.end && ok; ++y) {
     RowSamples(img, y, alpha, cur.data());
@@ -284,9 +303,12 @@ void DeflateStrip(const CxImage& img, bool alpha, bool last, Strip& strip) {
     z.avail_in = static_cast<uInt>(line.size());
     const int flush = y + 1 < strip.end ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
     for (;;) {
-      if (z.total_out == strip.deflated.size()) strip.deflated.resize(strip.deflated.size() * 2);
-      z.next_out = strip.deflated.data() + z.total_out;
-      z.avail_out = static_cast<uInt>(std::min<size_t>(strip.deflated.size() - z.total_out, 1u << 30));
+      if (z.total_out == strip.deflated.capacity) {
+        strip.deflated.used = z.total_out;
+        strip.deflated.Reserve(strip.deflated.capacity * 2);
+      }
+      z.next_out = strip.deflated.bytes.get() + z.total_out;
+      z.avail_out = static_cast<uInt>(std::min<size_t>(strip.deflated.capacity - z.total_out, 1u << 30));
       const int r = deflate(&z, flush);
       if (r == Z_STREAM_ERROR) {
         ok = false;
@@ -296,7 +318,7 @@ void DeflateStrip(const CxImage& img, bool alpha, bool last, Strip& strip) {
     }
     std::swap(prev, cur);
   }
-  strip.deflated.resize(z.total_out);
+  strip.deflated.used = z.total_out;
   deflateEnd(&z);
   strip.ok = ok;
 }
@@ -343,14 +365,37 @@ static void EncodePngTrueColour(const CxImage& img, std::vector<BYTE>& out) {
   static const BYTE header[2] = {0x78, 0x5E};
   BYTE trailer[4];
   for (int i = 0; i < 4; ++i) trailer[i] = static_cast<BYTE>(adler >> (24 - 8 * i));
+  // Each strip's share of the stream in chunks of up to 1 MiB, written
+  // from where its pieces are.
+  size_t total = 0;
+  for (const Strip& st : strips) total += st.deflated.size();
+  out.reserve(out.size() + total + 6 + 12 * (total / (1u << 20) + count + 1));
   for (DWORD i = 0; i < count; ++i) {
-    std::vector<BYTE> data;
-    if (i == 0) data.assign(header, header + 2);
-    data.insert(data.end(), strips[i].deflated.begin(), strips[i].deflated.end());
-    if (i + 1 == count) data.insert(data.end(), trailer, trailer + 4);
-    std::vector<BYTE>().swap(strips[i].deflated);
-    for (size_t at = 0; at < data.size(); at += 1u << 20)
-      PutChunk(out, "IDAT", data.data() + at, std::min<size_t>(data.size() - at, 1u << 20));
+    const OutputBytes& deflated = strips[i].deflated;
+    const std::pair<const BYTE*, size_t> pieces[3] = {{header, i == 0 ? 2u : 0u},
+                                                       {deflated.data(), deflated.size()},
+                                                       {trailer, i + 1 == count ? 4u : 0u}};
+    const size_t size = pieces[0].second + pieces[1].second + pieces[2].second;
+    for (size_t at = 0; at < size; at += 1u << 20) {
+      const size_t length = std::min<size_t>(size - at, 1u << 20);
+      PutBE32(out, static_cast<uint32_t>(length));
+      const size_t start = out.size();
+      out.insert(out.end(), "IDAT", "IDAT" + 4);
+      size_t skip = at, left = length;
+      for (const auto& [data, n] : pieces) {
+        if (skip >= n) {
+          skip -= n;
+          continue;
+        }
+        const size_t take = std::min(n - skip, left);
+        out.insert(out.end(), data + skip, data + skip + take);
+        left -= take;
+        skip = 0;
+        if (!left) break;
+      }
+      PutBE32(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(length + 4))));
+    }
+    strips[i].deflated.Free();
   }
   PutChunk(out, "IEND", nullptr, 0);
 }

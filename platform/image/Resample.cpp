@@ -4,12 +4,19 @@
 // beyond the edges repeat the edge pixels (folded into the edge taps once,
 // so the loops never clamp). The horizontal pass keeps only the few rows
 // that the vertical taps of one output row need; large pictures are made in
-// bands of rows on several threads.
+// bands of rows on several threads. Bilinear enlarging (two taps each way)
+// runs in 16-bit steps: the horizontal pass keeps 7 bits below the point,
+// which moves a value by at most 1 against the exact sums of the general
+// loop.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/image/Codecs.h"
 
@@ -33,16 +40,17 @@ float Cubic(float x) {
   return 0;
 }
 
-// Weights from source size n to size m.
-Taps MakeTaps(long n, long m, int mode) {
+// Weights from source size n to size m, for outputs [from, to) (entry 0
+// is output from).
+Taps MakeTaps(long n, long m, int mode, long from, long to) {
   Taps taps;
-  taps.first.resize(static_cast<size_t>(m));
-  taps.count.resize(static_cast<size_t>(m));
-  taps.offset.resize(static_cast<size_t>(m));
+  taps.first.resize(static_cast<size_t>(to - from));
+  taps.count.resize(static_cast<size_t>(to - from));
+  taps.offset.resize(static_cast<size_t>(to - from));
   const double scale = static_cast<double>(n) / m;
   std::vector<double> wf;
   std::vector<int32_t> fixed;
-  for (long i = 0; i < m; ++i) {
+  for (long i = from; i < to; ++i) {
     long lo;
     wf.clear();
     if (mode == CxImage::IM_NEAREST) {
@@ -83,9 +91,10 @@ Taps MakeTaps(long n, long m, int mode) {
       if (std::abs(fixed[k]) > std::abs(fixed[largest])) largest = k;
     }
     fixed[largest] += kOne - total;  // the weights add up to one exactly
-    taps.first[static_cast<size_t>(i)] = static_cast<int>(a);
-    taps.count[static_cast<size_t>(i)] = static_cast<int>(fixed.size());
-    taps.offset[static_cast<size_t>(i)] = taps.w.size();
+    const size_t e = static_cast<size_t>(i - from);
+    taps.first[e] = static_cast<int>(a);
+    taps.count[e] = static_cast<int>(fixed.size());
+    taps.offset[e] = taps.w.size();
     taps.w.insert(taps.w.end(), fixed.begin(), fixed.end());
     taps.maxCount = std::max(taps.maxCount, static_cast<int>(fixed.size()));
   }
@@ -123,15 +132,96 @@ void FilterRow(const BYTE* p, const BYTE* alpha, const Taps& tx, long newx, int 
   }
 }
 
+// Bilinear enlarging: per output column the byte offsets of its two
+// source pixels and their weights (the second 0 where one pixel serves).
+struct TwoTaps {
+  std::vector<int32_t> at0, at1;
+  std::vector<int16_t> w0, w1;
+  static bool Fit(const Taps& t) { return t.maxCount <= 2; }
+  TwoTaps(const Taps& t, int step) {
+    const size_t m = t.first.size();
+    at0.resize(m);
+    at1.resize(m);
+    w0.resize(m);
+    w1.resize(m);
+    for (size_t i = 0; i < m; ++i) {
+      const int32_t* w = t.w.data() + t.offset[i];
+      at0[i] = step * t.first[i];
+      at1[i] = step * (t.first[i] + (t.count[i] > 1 ? 1 : 0));
+      w0[i] = static_cast<int16_t>(w[0]);
+      w1[i] = static_cast<int16_t>(t.count[i] > 1 ? w[1] : 0);
+    }
+  }
+};
+
+// One source row through the horizontal taps: three values a pixel, each
+// the weighted sum with 7 bits below the point (at most 255 x 128).
+void FilterRow2(const BYTE* p, const TwoTaps& tx, int16_t* dst) {
+  const size_t m = tx.at0.size();
+  for (size_t x = 0; x < m; ++x) {
+    const BYTE* a = p + tx.at0[x];
+    const BYTE* b = p + tx.at1[x];
+    const int32_t w0 = tx.w0[x], w1 = tx.w1[x];
+    dst[3 * x] = static_cast<int16_t>((w0 * a[0] + w1 * b[0] + 64) >> 7);
+    dst[3 * x + 1] = static_cast<int16_t>((w0 * a[1] + w1 * b[1] + 64) >> 7);
+    dst[3 * x + 2] = static_cast<int16_t>((w0 * a[2] + w1 * b[2] + 64) >> 7);
+  }
+}
+
+// Two filtered rows mixed into n bytes of output.
+void MixRows2(const int16_t* r0, const int16_t* r1, int w0, int w1, BYTE* d, size_t n) {
+  // Values with 7 bits below the point times weights of 14: 21 bits.
+  static_assert(kWeightBits == 14, "the shifts below assume weights of 14 bits");
+  size_t i = 0;
+#if defined(__SSE2__)
+  // pmaddwd: r0 x w0 + r1 x w1 for four values at once, eight a step.
+  const __m128i w = _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(w1)) << 16) |
+                                                        static_cast<uint16_t>(w0)));
+  const __m128i round = _mm_set1_epi32(1 << 20);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + i));
+    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + i));
+    const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + i + 8));
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + i + 8));
+    auto mix = [&](__m128i a, __m128i b) {
+      const __m128i lo = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(a, b), w), round), 21);
+      const __m128i hi = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(a, b), w), round), 21);
+      return _mm_packs_epi32(lo, hi);
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(mix(a0, b0), mix(a1, b1)));
+  }
+#endif
+  for (; i < n; ++i) {
+    const int v = (w0 * r0[i] + w1 * r1[i] + (1 << 20)) >> 21;
+    d[i] = static_cast<BYTE>(v < 0 ? 0 : v > 255 ? 255 : v);
+  }
+}
+
 }  // namespace
 
 bool CxImage::Resample(long newx, long newy, int interpolation, int /*overflow*/, CxImage* out) {
-  if (!IsValid()) {
-    m_lastError = "no image";
+  CxImage result;
+  if (!ResamplePart(newx, newy, RECT{0, 0, static_cast<LONG>(newx), static_cast<LONG>(newy)}, interpolation,
+                    result)) {
+    if (!IsValid()) m_lastError = "no image";
+    else m_lastError = result.GetLastError();
     return false;
   }
-  if (newx <= 0 || newy <= 0 || newx > ximage::kMaxSide || newy > ximage::kMaxSide) {
-    m_lastError = "invalid size";
+  if (out)
+    *out = std::move(result);
+  else
+    *this = std::move(result);
+  return true;
+}
+
+bool CxImage::ResamplePart(long newx, long newy, const RECT& part, int interpolation, CxImage& out) const {
+  if (!IsValid()) {
+    out.m_lastError = "no image";
+    return false;
+  }
+  if (newx <= 0 || newy <= 0 || newx > ximage::kMaxSide || newy > ximage::kMaxSide || part.left < 0 ||
+      part.top < 0 || part.right > newx || part.bottom > newy || part.left >= part.right || part.top >= part.bottom) {
+    out.m_lastError = "invalid size";
     return false;
   }
   const CxImage* src = this;
@@ -139,28 +229,33 @@ bool CxImage::Resample(long newx, long newy, int interpolation, int /*overflow*/
   if (GetBpp() < 24) {
     expanded = *this;
     if (!expanded.IncreaseBpp(24)) {
-      m_lastError = expanded.GetLastError();
+      out.m_lastError = expanded.GetLastError();
       return false;
     }
     src = &expanded;
   }
   const long sw = static_cast<long>(GetWidth()), sh = static_cast<long>(GetHeight());
+  const long px0 = part.left, py0 = part.top, pw = part.right - part.left, ph = part.bottom - part.top;
   const bool alpha = AlphaIsValid();
   const int ch = alpha ? 4 : 3;
-  const Taps tx = MakeTaps(sw, newx, interpolation), ty = MakeTaps(sh, newy, interpolation);
+  const Taps tx = MakeTaps(sw, newx, interpolation, px0, part.right);
+  const Taps ty = MakeTaps(sh, newy, interpolation, py0, part.bottom);
+  // The cubic kernel's negative weights could leave 16 bits.
+  const bool twoTaps = !alpha && interpolation != IM_BICUBIC && TwoTaps::Fit(tx) && TwoTaps::Fit(ty);
 
   CxImage result;
-  if (!result.Create(static_cast<DWORD>(newx), static_cast<DWORD>(newy), 24, m_type)) {
-    m_lastError = result.GetLastError();
+  // Every pixel is written below; only the rows' filler bytes are set.
+  if (!ximage::CreateForDecoding(result, static_cast<DWORD>(pw), static_cast<DWORD>(ph), 24, m_type)) {
+    out.m_lastError = result.GetLastError();
     return false;
   }
   if (alpha) result.AlphaCreate();
 
-  // Output rows [y0, y1): the horizontally filtered source rows in use sit
-  // in a ring, source row r in slot r % K.
+  // Output rows [y0, y1) of the part: the horizontally filtered source
+  // rows in use sit in a ring, source row r in slot r % K.
   auto band = [&](long y0, long y1) {
     const int K = ty.maxCount;
-    const size_t rowInts = static_cast<size_t>(newx) * ch;
+    const size_t rowInts = static_cast<size_t>(pw) * ch;
     std::vector<int32_t> rows(rowInts * static_cast<size_t>(K));
     std::vector<long> slotRow(static_cast<size_t>(K), -1);
     std::vector<const int32_t*> use(static_cast<size_t>(K));
@@ -173,15 +268,15 @@ bool CxImage::Resample(long newx, long newy, int interpolation, int /*overflow*/
         const size_t slot = static_cast<size_t>(r % K);
         int32_t* row = rows.data() + slot * rowInts;
         if (slotRow[slot] != r) {
-          FilterRow(src->GetBits(static_cast<DWORD>(sh - 1 - r)), alpha ? AlphaGetPointer(0, r) : nullptr, tx,
-                    newx, ch, row);
+          FilterRow(src->GetBits(static_cast<DWORD>(sh - 1 - r)), alpha ? AlphaGetPointer(0, r) : nullptr, tx, pw,
+                    ch, row);
           slotRow[slot] = r;
         }
         use[static_cast<size_t>(k)] = row;
       }
-      BYTE* d = result.GetBits(static_cast<DWORD>(newy - 1 - y));
+      BYTE* d = result.GetBits(static_cast<DWORD>(ph - 1 - y));
       BYTE* a = alpha ? result.AlphaGetPointer(0, y) : nullptr;
-      for (long x = 0; x < newx; ++x) {
+      for (long x = 0; x < pw; ++x) {
         const size_t o = static_cast<size_t>(x) * ch;
         int64_t acc[4] = {0, 0, 0, 0};
         for (int k = 0; k < n; ++k) {
@@ -198,16 +293,45 @@ bool CxImage::Resample(long newx, long newy, int interpolation, int /*overflow*/
       }
     }
   };
+  // The same in 16-bit steps for two taps each way.
+  const std::unique_ptr<TwoTaps> tx2(twoTaps ? new TwoTaps(tx, 3) : nullptr);
+  auto band2 = [&](long y0, long y1) {
+    const size_t rowValues = static_cast<size_t>(pw) * 3;
+    std::vector<int16_t> rows(rowValues * 2);
+    long slotRow[2] = {-1, -1};
+    for (long y = y0; y < y1; ++y) {
+      const size_t iy = static_cast<size_t>(y);
+      const int32_t* w = ty.w.data() + ty.offset[iy];
+      const int n = ty.count[iy];
+      const int16_t* use[2];
+      for (int k = 0; k < n; ++k) {
+        const long r = ty.first[iy] + k;
+        int16_t* row = rows.data() + static_cast<size_t>(r & 1) * rowValues;
+        if (slotRow[r & 1] != r) {
+          FilterRow2(src->GetBits(static_cast<DWORD>(sh - 1 - r)), *tx2, row);
+          slotRow[r & 1] = r;
+        }
+        use[k] = row;
+      }
+      if (n == 1) use[1] = use[0];
+      MixRows2(use[0], use[1], w[0], n > 1 ? w[1] : 0, result.GetBits(static_cast<DWORD>(ph - 1 - y)), rowValues);
+    }
+  };
   // Large pictures in bands on several threads (each band its own ring).
-  const long long work = static_cast<long long>(newx) * newy + static_cast<long long>(sw) * sh;
+  const long long sourceRows = ty.first.back() + ty.count.back() - ty.first.front();
+  const long long work = static_cast<long long>(pw) * ph + static_cast<long long>(sw) * sourceRows;
   const long bands = static_cast<long>(std::min<long long>(
-      {std::max(1u, std::min(8u, std::thread::hardware_concurrency())), std::max(1LL, work / (1 << 19)), newy}));
+      {std::max(1u, std::min(8u, std::thread::hardware_concurrency())), std::max(1LL, work / (1 << 19)), ph}));
+  auto run = [&](long y0, long y1) {
+    if (twoTaps)
+      band2(y0, y1);
+    else
+      band(y0, y1);
+  };
   std::vector<std::thread> threads;
-  for (long i = 1; i < bands; ++i) threads.emplace_back(band, newy * i / bands, newy * (i + 1) / bands);
-  band(0, newy / bands);
+  for (long i = 1; i < bands; ++i) threads.emplace_back(run, ph * i / bands, ph * (i + 1) / bands);
+  run(0, ph / bands);
   for (auto& t : threads) t.join();
-  result.m_xdpi = m_xdpi;
-  result.m_ydpi = m_ydpi;
   result.SetXDPI(m_xdpi);
   result.SetYDPI(m_ydpi);
   result.m_jpegQuality = m_jpegQuality;
@@ -216,9 +340,6 @@ bool CxImage::Resample(long newx, long newy, int interpolation, int /*overflow*/
     result.m_transIndex = m_transIndex;
     result.m_transColor = src->GetTransColor();
   }
-  if (out)
-    *out = std::move(result);
-  else
-    *this = std::move(result);
+  out = std::move(result);
   return true;
 }

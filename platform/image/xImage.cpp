@@ -276,6 +276,17 @@ void* CreateForDecoding(CxImage& img, DWORD width, DWORD height, DWORD bpp, DWOR
   return img.GetBits();
 }
 
+void* CreateUntouched(CxImage& img, DWORD width, DWORD height, DWORD bpp, DWORD imagetype) {
+  if (!img.Allocate(width, height, bpp)) {
+    img.ClearPicture();
+    return nullptr;
+  }
+  img.m_type = imagetype;
+  img.m_transIndex = -1;
+  if (img.m_numColors) img.SetGrayPalette();
+  return img.GetBits();
+}
+
 }  // namespace ximage
 
 void CxImage::ClearPicture() {

@@ -24,6 +24,10 @@ class CxImage;
 namespace ximage {
 // For decoders that write every pixel: Create without filling the pixels.
 void* CreateForDecoding(CxImage& img, DWORD width, DWORD height, DWORD bpp, DWORD imagetype);
+// For writers of every byte of every row, the filler at the row ends
+// included: Create without touching the rows, so that pages never written
+// cost no memory.
+void* CreateUntouched(CxImage& img, DWORD width, DWORD height, DWORD bpp, DWORD imagetype);
 // Encodes 24-bit pixels that stay where they are (blue, green, red; the top
 // row first, rows stride bytes apart, stride at least the row padded to 4
 // bytes) as BMP, JPEG, PNG or TIFF at a resolution, without copying them
@@ -205,9 +209,14 @@ class CxImage {
   // expanded) and keeps the alpha plane.
   bool Resample(long newx, long newy, int interpolation = IM_BILINEAR, int overflow = OM_REPEAT,
                 CxImage* out = nullptr);
+  // Only the part (in the pixels of the newx x newy result, right and bottom
+  // exclusive) of what Resample makes, into out: the same pixels, at the
+  // cost of the part alone.
+  bool ResamplePart(long newx, long newy, const RECT& part, int interpolation, CxImage& out) const;
 
  private:
   friend void* ximage::CreateForDecoding(CxImage&, DWORD, DWORD, DWORD, DWORD);
+  friend void* ximage::CreateUntouched(CxImage&, DWORD, DWORD, DWORD, DWORD);
   friend bool ximage::EncodeBgrRows(const BYTE*, DWORD, DWORD, size_t, long, long, DWORD, std::vector<BYTE>&,
                                     std::string&);
   // Bytes that a resize leaves as they are: large pictures are not written
