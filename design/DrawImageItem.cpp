@@ -1,7 +1,11 @@
 // Drawing the items that paint areas: the fills of parts and regions, grown
 // by the bleed at the paper edge, and pictures with their colour change.
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "design/ImageAdjust.h"
 #include "design/Tavrel6View.h"
@@ -18,6 +22,16 @@ bool Scale(const CxImage& picture, int W, int H, CxImage& out) {
 // Rows of a picture stretched at a time when it is drawn once.
 constexpr int kBandRows = 128;
 
+// The cached path's stretch: w raised to a multiple of 4, h in proportion.
+void CacheSize(int w, int h, int& W, int& H) {
+  W = w;
+  H = h;
+  if (w % 4 != 0) {
+    W = (w + 3) / 4 * 4;
+    H = static_cast<int>(static_cast<long long>(h) * W / w);
+  }
+}
+
 // The adjusted copy of the picture, made (again) when missing or of another size.
 CxImage& AdjustedCopy(CRichChild* item) {
   const CxImage& picture = *item->m_pImage;
@@ -30,7 +44,91 @@ CxImage& AdjustedCopy(CRichChild* item) {
   return *copy;
 }
 
+// The item's screen picture (m_pScaledImage) stretched and recoloured as
+// the key says. It touches only the item's own pictures and reads the
+// tables, so that several items can be made side by side.
+bool MakeScreenPicture(CRichChild* item, const CTavrel6View::CImageCacheKey& key) {
+  const CxImage* picture = item->m_pImage;
+  const int W = key.width, H = key.height;
+  if (!item->m_pScaledImage) item->m_pScaledImage = new CxImage;
+  CxImage& scaled = *item->m_pScaledImage;
+  if (key.hue == 0 && key.saturation == 0 && key.lightness == 0) return Scale(*picture, W, H, scaled);
+  if (static_cast<int>(picture->GetWidth()) < W) {
+    // Fewer pixels in the picture than drawn: adjust it, then stretch.
+    return AdjustHSLInto(*picture, key.hue, key.saturation, key.lightness, ColorTables(), AdjustedCopy(item)) &&
+           Scale(*item->m_pAdjustedImage, W, H, scaled);
+  }
+  return Scale(*picture, W, H, scaled) && AdjustHSL(scaled, key.hue, key.saturation, key.lightness, ColorTables());
+}
+
+// Whether any of rect is visible on dc.
+bool Visible(CDC* dc, const RECT& rect) {
+  CRect clip, common;
+  return dc->GetClipBox(&clip) != NULLREGION && common.IntersectRect(&clip, &rect);
+}
+
 }  // namespace
+
+bool CTavrel6View::ScreenPictureKey(CRichChild* item, const RECT& rect, CImageCacheKey& key) {
+  const CxImage* picture = item->m_pImage;
+  const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+  if (item->m_strKind != "Image" || !picture || !picture->IsValid() || picture->IsTransparent() || w <= 0 || h <= 0)
+    return false;
+  key.image = picture;
+  key.hue = NormalizeHue(item->m_nHue);
+  key.saturation = ClampPercent(item->m_nSaturation);
+  key.lightness = ClampPercent(item->m_nLightness);
+  CacheSize(w, h, key.width, key.height);
+  return true;
+}
+
+void CTavrel6View::PrepareScreenPictures(const std::vector<CPictureOnPage>& drawn) {
+  struct Work {
+    CRichChild* item;
+    CImageCacheKey key;
+    bool ok = false;
+  };
+  std::vector<Work> work;
+  for (const CPictureOnPage& p : drawn) {
+    CImageCacheKey key;
+    if (!ScreenPictureKey(p.item, p.rect, key) || !Visible(p.dc, p.rect)) continue;
+    auto it = m_imageCacheKeys.find(p.item);
+    if (p.item->m_pScaledImage && it != m_imageCacheKeys.end() && it->second == key &&
+        p.item->m_pScaledImage->IsValid())
+      continue;
+    work.push_back(Work{p.item, key});
+  }
+  // One picture is made where it is drawn, with the kit's own threads.
+  if (work.size() < 2) return;
+  std::atomic<size_t> next{0};
+  auto run = [&] {
+    ximage::OneThreadResampling alone;
+    for (size_t i; (i = next.fetch_add(1)) < work.size();) {
+      try {
+        work[i].ok = MakeScreenPicture(work[i].item, work[i].key);
+      } catch (...) {
+        work[i].ok = false;  // drawn (or not) on the main thread instead
+      }
+    }
+  };
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::thread> threads;
+  for (size_t i = 1; i < std::min<size_t>({work.size(), cores, 8}); ++i) {
+    try {
+      threads.emplace_back(run);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  run();
+  for (std::thread& t : threads) t.join();
+  for (const Work& w : work) {
+    if (w.ok)
+      m_imageCacheKeys[w.item] = w.key;
+    else
+      m_imageCacheKeys.erase(w.item);
+  }
+}
 
 void CTavrel6View::ForgetImageCache(CRichChild* item) { m_imageCacheKeys.erase(item); }
 
@@ -118,37 +216,26 @@ void CTavrel6View::DrawImageItem(CRichChild* item, CDC* dc, RECT rect, int bleed
     const int lightness = ClampPercent(item->m_nLightness);
     const bool change = hue != 0 || saturation != 0 || lightness != 0;
 
+    // Nothing of it shows: nothing to stretch.
+    if (!Visible(dc, rect)) return;
     if (cached && !picture->IsTransparent()) {
-      int W = w, H = h;
-      if (w % 4 != 0) {
-        W = (w + 3) / 4 * 4;
-        H = static_cast<int>(static_cast<long long>(h) * W / w);
-      }
+      CImageCacheKey key;
+      ScreenPictureKey(item, rect, key);
+      const int W = key.width, H = key.height;
       if (m_bPicturesOnce) {
         DrawPictureInBands(item, dc, rect, W, H);
         return;
       }
-      const CImageCacheKey key{picture, hue, saturation, lightness, W, H};
       auto it = m_imageCacheKeys.find(item);
-      CxImage* scaled = item->m_pScaledImage;
-      if (!scaled || it == m_imageCacheKeys.end() || !(it->second == key) || !scaled->IsValid()) {
-        if (!scaled) item->m_pScaledImage = scaled = new CxImage;
-        bool ok;
-        if (!change) {
-          ok = Scale(*picture, W, H, *scaled);
-        } else if (static_cast<int>(picture->GetWidth()) < W) {
-          // Fewer pixels in the picture than drawn: adjust it, then stretch.
-          ok = AdjustHSLInto(*picture, hue, saturation, lightness, ColorTables(), AdjustedCopy(item)) &&
-               Scale(*item->m_pAdjustedImage, W, H, *scaled);
-        } else {
-          ok = Scale(*picture, W, H, *scaled) && AdjustHSL(*scaled, hue, saturation, lightness, ColorTables());
-        }
-        if (!ok) {
+      if (!item->m_pScaledImage || it == m_imageCacheKeys.end() || !(it->second == key) ||
+          !item->m_pScaledImage->IsValid()) {
+        if (!MakeScreenPicture(item, key)) {
           m_imageCacheKeys.erase(item);
           return;
         }
         m_imageCacheKeys[item] = key;
       }
+      const CxImage* scaled = item->m_pScaledImage;
       // Only w x h of the cached picture are shown; rows are bottom-up.
       dc->StretchDIBits(rect.left, rect.top, w, h, 0, H - h, w, h, scaled->GetBits(0),
                         reinterpret_cast<const BITMAPINFO*>(scaled->GetDIB()), DIB_RGB_COLORS, SRCCOPY);

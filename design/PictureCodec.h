@@ -3,6 +3,10 @@
 // imaging kit stands behind it; tests may install a codec of their own.
 #pragma once
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/Core.h"
@@ -33,6 +37,8 @@ class CPictureCodec {
   virtual int GetType(const CxImage* image) = 0;
   virtual CxImage* Clone(const CxImage* image) = 0;
   virtual void Destroy(CxImage* image) = 0;
+  // Whether Decode may run on several threads at once.
+  virtual bool DecodesInParallel() const { return false; }
 
   // The codec in use (the imaging kit unless replaced).
   static CPictureCodec& Get();
@@ -54,6 +60,42 @@ struct CPictureBlock {
 // Reads the code line, the count line and the bytes. A count of 0 reads
 // nothing more; a negative count or one past the end of the stream throws.
 CPictureBlock ReadPictureBlock(CArchive& ar);
+// The same without decoding: the bytes go to bytes (block.image stays null).
+CPictureBlock ReadPictureBytes(CArchive& ar, std::unique_ptr<BYTE[]>& bytes);
+
+class CRichChild;
+
+// The picture blocks of one design being read, decoded on worker threads
+// several at once, as the gallery renders its thumbnails. While one lives,
+// it is the reading thread's current batch: the picture reader hands each
+// block to it, and Finish (or the end of its life) waits for every picture
+// and gives each item its own, in the order they came. A JPEG block's bytes
+// go to its item at once. With a codec that cannot decode on several
+// threads, Add decodes at once.
+class CPictureBatch {
+ public:
+  CPictureBatch();
+  ~CPictureBatch();
+  CPictureBatch(const CPictureBatch&) = delete;
+  CPictureBatch& operator=(const CPictureBatch&) = delete;
+
+  // The batch of this thread, or null.
+  static CPictureBatch* Current();
+  void Add(CRichChild* item, const CPictureBlock& block, std::unique_ptr<BYTE[]> bytes);
+  void Finish();
+
+ private:
+  struct Job;
+  void Work();
+
+  std::vector<std::unique_ptr<Job>> m_jobs;
+  std::vector<std::thread> m_threads;
+  std::mutex m_lock;
+  std::condition_variable m_wake;
+  size_t m_next = 0;  // the first job no worker has taken
+  bool m_closed = false;
+  CPictureBatch* m_pOuter;
+};
 
 // The format code of a file name's extension, -1 when it has none in the map.
 int PictureTypeFromExtension(const char* fileName);

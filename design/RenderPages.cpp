@@ -1,6 +1,7 @@
 // The page bitmaps of the canvas and redrawing the parts of the current
 // sheet into them in two passes.
 #include <algorithm>
+#include <vector>
 
 #include "design/Tavrel6View.h"
 
@@ -220,6 +221,7 @@ void CTavrel6View::RenderPages(int pass) {
       r.OffsetRect(-canvas[k].left, -canvas[k].top);
       return r;
     };
+    std::vector<CPictureOnPage> fills;
     for (CObject* obj : m_items) {
       auto* item = static_cast<CRichChild*>(obj);
       if (!item || item->m_strSheet != m_strSheet) continue;
@@ -231,8 +233,10 @@ void CTavrel6View::RenderPages(int pass) {
         r.left += tab;
         r.right -= tab;
       }
-      DrawImageItem(item, pages[k], r, 0, TRUE);
+      fills.push_back(CPictureOnPage{item, pages[k], r});
     }
+    PrepareScreenPictures(fills);
+    for (const CPictureOnPage& f : fills) DrawImageItem(f.item, f.dc, f.rect, 0, TRUE);
     step = 14;
     CPen outline(PS_SOLID, 1, RGB(60, 119, 119));
     for (int k = 0; k < 2; ++k) {

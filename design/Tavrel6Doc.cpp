@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "design/DesignHost.h"
+#include "design/PictureCodec.h"
 #include "design/Property.h"
 #include "design/Tavrel6View.h"
 #include "design/Text.h"
@@ -214,18 +215,21 @@ void CTavrel6Doc::ReadDesign(CFile* file) {
     for (INT_PTR i = view.m_items.GetSize() - 1; i >= 0; --i)
       if (!view.m_items[i]) view.m_items.RemoveAt(i);
     step = 18;
-    for (CObject* obj : view.m_items) {
-      auto* item = static_cast<CRichChild*>(obj);
-      if (item->m_strKind != "Image") continue;
-      if (item->m_strImageFile.IsEmpty()) {
-        view.SerializePicture(*ar, item);
-        continue;
+    {
+      CPictureBatch pictures;
+      for (CObject* obj : view.m_items) {
+        auto* item = static_cast<CRichChild*>(obj);
+        if (item->m_strKind != "Image") continue;
+        if (item->m_strImageFile.IsEmpty()) {
+          view.SerializePicture(*ar, item);
+          continue;
+        }
+        // A library picture found is stored in the design the next time it
+        // is saved. Opening never writes a file.
+        if (view.LoadLibraryPicture(item, host.ProgramFolder()) ||
+            view.LoadLibraryPicture(item, host.SharedFolder()))
+          item->m_strImageFile.Empty();
       }
-      // A library picture found is stored in the design the next time it is
-      // saved. Opening never writes a file.
-      if (view.LoadLibraryPicture(item, host.ProgramFolder()) ||
-          view.LoadLibraryPicture(item, host.SharedFolder()))
-        item->m_strImageFile.Empty();
     }
     step = 19;
     ar->Close();

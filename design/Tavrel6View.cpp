@@ -335,7 +335,14 @@ void CTavrel6View::SerializePicture(CArchive& ar, CRichChild* item) {
     return;
   }
   // Loading: failures are passed on and end the read. JPEG bytes are kept
-  // even when they do not decode, so that saving writes them back.
+  // even when they do not decode, so that saving writes them back. In a
+  // design being read the pictures decode side by side.
+  if (CPictureBatch* batch = CPictureBatch::Current()) {
+    std::unique_ptr<BYTE[]> bytes;
+    const CPictureBlock block = ReadPictureBytes(ar, bytes);
+    if (block.count != 0) batch->Add(item, block, std::move(bytes));
+    return;
+  }
   CPictureBlock block = ReadPictureBlock(ar);
   if (block.count == 0) return;
   item->FreePicture();

@@ -231,6 +231,14 @@ class CTavrel6View : public CItemContext {
   // Forgets the screen picture kept for an item (after its colours change).
   void ForgetImageCache(CRichChild* item);
   void DrawPictureInBands(CRichChild* item, CDC* dc, const RECT& rect, int W, int H);
+  // The screen pictures of the image items about to be drawn, made side by
+  // side where several are missing (a new zoom, a design just opened).
+  struct CPictureOnPage {
+    CRichChild* item;
+    CDC* dc;
+    RECT rect;
+  };
+  void PrepareScreenPictures(const std::vector<CPictureOnPage>& drawn);
 
   std::unique_ptr<CBitmap> m_pbmFront, m_pbmBack, m_pbmDisc1, m_pbmDisc2;
   std::unique_ptr<CBitmap> m_pbmWhiteV, m_pbmWhiteH, m_pbmAntsV, m_pbmAntsH;
@@ -247,6 +255,9 @@ class CTavrel6View : public CItemContext {
     bool operator==(const CImageCacheKey&) const = default;
   };
   std::map<const CRichChild*, CImageCacheKey> m_imageCacheKeys;
+  // The key of the cached path for an item drawn into rect; false when the
+  // item has no such picture.
+  static bool ScreenPictureKey(CRichChild* item, const RECT& rect, CImageCacheKey& key);
   // Set while a bitmap is drawn once (an export): pictures are stretched in
   // bands straight onto it and not kept.
   BOOL m_bPicturesOnce = FALSE;

@@ -197,7 +197,12 @@ void MixRows2(const int16_t* r0, const int16_t* r1, int w0, int w1, BYTE* d, siz
   }
 }
 
+thread_local bool t_oneThread = false;
+
 }  // namespace
+
+ximage::OneThreadResampling::OneThreadResampling() : m_bSaved(t_oneThread) { t_oneThread = true; }
+ximage::OneThreadResampling::~OneThreadResampling() { t_oneThread = m_bSaved; }
 
 bool CxImage::Resample(long newx, long newy, int interpolation, int /*overflow*/, CxImage* out) {
   CxImage result;
@@ -320,8 +325,10 @@ bool CxImage::ResamplePart(long newx, long newy, const RECT& part, int interpola
   // Large pictures in bands on several threads (each band its own ring).
   const long long sourceRows = ty.first.back() + ty.count.back() - ty.first.front();
   const long long work = static_cast<long long>(pw) * ph + static_cast<long long>(sw) * sourceRows;
-  const long bands = static_cast<long>(std::min<long long>(
-      {std::max(1u, std::min(8u, std::thread::hardware_concurrency())), std::max(1LL, work / (1 << 19)), ph}));
+  const long bands = t_oneThread ? 1
+                                 : static_cast<long>(std::min<long long>(
+                                       {std::max(1u, std::min(8u, std::thread::hardware_concurrency())),
+                                        std::max(1LL, work / (1 << 19)), ph}));
   auto run = [&](long y0, long y1) {
     if (twoTaps)
       band2(y0, y1);

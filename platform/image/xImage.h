@@ -28,6 +28,18 @@ void* CreateForDecoding(CxImage& img, DWORD width, DWORD height, DWORD bpp, DWOR
 // included: Create without touching the rows, so that pages never written
 // cost no memory.
 void* CreateUntouched(CxImage& img, DWORD width, DWORD height, DWORD bpp, DWORD imagetype);
+// While one lives on a thread, the resampling done there stays on that
+// thread: for callers that resample several pictures side by side.
+class OneThreadResampling {
+ public:
+  OneThreadResampling();
+  ~OneThreadResampling();
+  OneThreadResampling(const OneThreadResampling&) = delete;
+  OneThreadResampling& operator=(const OneThreadResampling&) = delete;
+
+ private:
+  bool m_bSaved;
+};
 // Encodes 24-bit pixels that stay where they are (blue, green, red; the top
 // row first, rows stride bytes apart, stride at least the row padded to 4
 // bytes) as BMP, JPEG, PNG or TIFF at a resolution, without copying them

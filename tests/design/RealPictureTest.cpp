@@ -164,3 +164,65 @@ TEST(DesignPictures, FirstVersionJpegKeepsItsBytesThroughSaveAndOpen) {
   ASSERT_EQ(j->m_nJpegSize, static_cast<int>(jpeg.size()));
   EXPECT_EQ(std::vector<BYTE>(j->m_pJpegData, j->m_pJpegData + j->m_nJpegSize), jpeg);
 }
+
+TEST(DesignPictures, ManyPicturesDecodedSideBySideEachGoToTheirOwnItem) {
+  // Pictures of every kind in turn, with a damaged one among them: each item
+  // gets the picture of its own block, whichever worker decoded it.
+  struct Source {
+    const char* file;
+    int code;
+    DWORD width;
+  };
+  const Source sources[] = {{"quad.jpg", 1, 23},          {"gradient8.bmp", 0, 64}, {"quad.png", 2, 23},
+                            {"progressive.jpg", 1, 64},   {"quad.gif", 6, 23},      {"quad.tif", 7, 23},
+                            {"quad16-interlaced.png", 2, 23}, {"gray.jpg", 1, 23},   {"quad24.pcx", 4, 23}};
+  const int count = 24;
+  Bytes b = DesignHead(420);
+  WriteAlbum(b, Album());
+  b.u16(count);
+  for (int i = 0; i < count; ++i) {
+    ItemFields f = PartItem(("Image(" + std::to_string(i + 1) + ")").c_str(), "Image", "Disc 1", "1", 0, 0, 100, 100);
+    f.colors = "";
+    if (i == 0)
+      b.newClass(420, "CRichChild");
+    else
+      b.classRef(5);
+    WriteItem(b, f, 420);
+  }
+  const int damaged = 10;
+  for (int i = 0; i < count; ++i) {
+    std::vector<BYTE> bytes = Picture(sources[i % 9].file);
+    if (i == damaged) bytes.assign(40, 0xAB);
+    Block(b, sources[i % 9].code, bytes);
+  }
+  FakeHost host;
+  MessageBoxes boxes;
+  CTavrel6View view(&host);
+  view.LoadTemplates();
+  CTavrel6Doc doc(&view);
+  const std::string path = host.root + "/many.vnl";
+  WriteFileBytes(path, b.b);
+  auto file = std::make_unique<CFile>();
+  ASSERT_TRUE(file->Open(path.c_str(), CFile::modeRead));
+  doc.SetPathName(path.c_str());
+  doc.ReadDesign(file.get());
+  ASSERT_TRUE(host.messages.empty()) << host.messages[0].text;
+  for (int i = 0; i < count; ++i) {
+    const Source& s = sources[i % 9];
+    SCOPED_TRACE(testing::Message() << "Image(" << i + 1 << ") from " << s.file);
+    const CRichChild* item = view.FindItem(("Image(" + std::to_string(i + 1) + ")").c_str());
+    ASSERT_NE(item, nullptr);
+    if (i == damaged) {
+      EXPECT_EQ(item->m_pImage, nullptr);
+      continue;
+    }
+    ASSERT_NE(item->m_pImage, nullptr);
+    EXPECT_EQ(item->m_pImage->GetWidth(), s.width);
+    EXPECT_EQ(item->m_pImage->GetType(), static_cast<DWORD>(s.code));
+    const std::vector<BYTE> bytes = Picture(s.file);
+    if (s.code == 1)
+      EXPECT_EQ(std::vector<BYTE>(item->m_pJpegData, item->m_pJpegData + item->m_nJpegSize), bytes);
+    else
+      EXPECT_EQ(item->m_pJpegData, nullptr);
+  }
+}
