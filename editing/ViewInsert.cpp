@@ -22,7 +22,7 @@ int ImageType(const CString& path) {
 
 // The file's picture into the item (none when it does not decode). A
 // JPEG keeps the very bytes it was decoded from, so that the file is read
-// once (it may change between two reads).
+// once (it may change between two reads), whatever the file is named.
 void DecodePictureFile(CRichChild* item, const CString& path) {
   delete[] item->m_pJpegData;
   item->m_pJpegData = nullptr;
@@ -36,7 +36,7 @@ void DecodePictureFile(CRichChild* item, const CString& path) {
   const int type = ImageType(path);
   item->m_pImage =
       CPictureCodec::Get().Decode(bytes.get(), static_cast<DWORD>(size), type < 0 ? PICTURE_UNKNOWN : type);
-  if (item->m_pImage && type == PICTURE_JPEG) {
+  if (item->m_pImage && CPictureCodec::Get().GetType(item->m_pImage) == PICTURE_JPEG) {
     item->m_pJpegData = bytes.release();
     item->m_nJpegSize = static_cast<int>(size);
   }
@@ -187,7 +187,9 @@ BOOL CTavrel6View::LoadItemImage(CRichChild* item, const CString& path, BOOL bQu
       step = 1;
       if (item->m_pImage->AlphaIsValid()) item->m_pImage->AlphaStrip(RGB(255, 255, 255));
       step = 2;
-      if (ImageType(path) != PICTURE_JPEG) {
+      // Only a JPEG picture is saved as its file's bytes, by what it is and
+      // not by its name (a .jfif, a JPEG named .bmp or with no extension).
+      if (CPictureCodec::Get().GetType(item->m_pImage) != PICTURE_JPEG) {
         ok = TRUE;
         return;
       }

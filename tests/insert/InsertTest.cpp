@@ -180,6 +180,45 @@ TEST(InsertPicture, ASavedJpegHoldsTheFileBytesAsTheyWere) {
   EXPECT_NE(std::search(saved.begin(), saved.end(), jpeg.begin(), jpeg.end()), saved.end());
 }
 
+TEST(InsertPicture, AJpegKeepsItsBytesWhateverItsFileIsNamed) {
+  // quad.jpg and quad.png (made by ImageMagick) under the names browsers and
+  // users give them: the bytes of a JPEG are saved as they are, a PNG named
+  // .jpg is encoded afresh as PNG.
+  struct Case {
+    const char* source;
+    const char* name;
+    bool jpeg;
+  };
+  const Case cases[] = {{"quad.jpg", "photo.jfif", true}, {"quad.jpg", "photo.bmp", true},
+                        {"quad.jpg", "photo", true},      {"quad.jpg", "photo.JPEG", true},
+                        {"quad.png", "photo.jpg", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InsertFixture f;
+    const std::vector<BYTE> bytes = FileBytes(Fixture(c.source));
+    const std::string path = f.host.root + "/" + c.name;
+    WriteBytes(path, bytes);
+    f.InsertPicture(path);
+    EXPECT_TRUE(f.boxes.texts.empty());
+    CRichChild* item = f.view.FindItem("Image(1)");
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->m_pImage, nullptr);
+    EXPECT_EQ(item->m_pImage->GetWidth(), 23u);
+    const std::vector<BYTE> saved = f.Save();
+    const std::string text(saved.begin(), saved.end());
+    const std::string block = std::to_string(bytes.size()) + "\n" + std::string(bytes.begin(), bytes.end());
+    if (c.jpeg) {
+      ASSERT_NE(item->m_pJpegData, nullptr);
+      EXPECT_EQ(std::vector<BYTE>(item->m_pJpegData, item->m_pJpegData + item->m_nJpegSize), bytes);
+      EXPECT_NE(text.find("1\n" + block), std::string::npos);
+    } else {
+      EXPECT_EQ(item->m_pJpegData, nullptr);
+      EXPECT_EQ(text.find(block), std::string::npos);
+      EXPECT_NE(text.find("2\n"), std::string::npos);
+    }
+  }
+}
+
 TEST(InsertPicture, TransparencyIsBlendedOntoWhite) {
   InsertFixture f;
   f.InsertPicture(Fixture("quad-alpha.png"));
