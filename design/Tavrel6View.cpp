@@ -307,7 +307,14 @@ namespace {
 void WriteBlock(CArchive& ar, int code, const BYTE* data, std::size_t size) {
   ar.WriteString(FormatC("%d\n", code));
   ar.WriteString(FormatC("%lu\n", static_cast<unsigned long>(size)));
-  if (size) ar.Write(data, static_cast<UINT>(size));
+  if (size < (1u << 16)) {
+    if (size) ar.Write(data, static_cast<UINT>(size));
+    return;
+  }
+  // A large picture goes to the file in one piece, not through the
+  // archive's small buffer.
+  ar.Flush();
+  ar.GetFile()->Write(data, static_cast<UINT>(size));
 }
 
 }  // namespace
