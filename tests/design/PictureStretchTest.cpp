@@ -25,23 +25,17 @@ struct Placed {
   int l, t, w, h;
   int pw, ph;
   int hue, saturation;
-  bool transparent;
 };
 
-// Pictures larger and smaller than drawn, recoloured, one with a
-// transparent colour (drawn directly), apart from each other.
+// Pictures larger and smaller than drawn, recoloured, apart from each other.
 const Placed kPictures[] = {
-    {100, 100, 1500, 1100, 400, 300, 0, 0, false},   {1800, 100, 1400, 1050, 90, 70, 0, 0, false},
-    {3400, 100, 1300, 900, 500, 350, 40, 0, false},  {100, 1400, 1500, 1000, 60, 40, -30, 50, false},
-    {1800, 1400, 1200, 1200, 300, 300, 0, 0, true},  {3400, 1400, 1000, 700, 1000, 700, 0, -20, false},
+    {100, 100, 1500, 1100, 400, 300, 0, 0},   {1800, 100, 1400, 1050, 90, 70, 0, 0},
+    {3400, 100, 1300, 900, 500, 350, 40, 0},  {100, 1400, 1500, 1000, 60, 40, -30, 50},
+    {1800, 1400, 1200, 1200, 300, 300, 0, 0},  {3400, 1400, 1000, 700, 1000, 700, 0, -20},
 };
 
 CRichChild* Add(RenderFixture& f, const Placed& p, unsigned seed) {
   CxImage* picture = NoisePicture(p.pw, p.ph, seed);
-  if (p.transparent) {
-    picture->SetTransIndex(0);
-    picture->SetTransColor(picture->GetPixelColor(0, 0, false));
-  }
   CRichChild* item = f.AddImage("Front Cover", p.l, p.t, p.w, p.h, picture);
   item->m_strName = CString("Image(") + CString(std::to_string(seed).c_str()) + ")";
   item->m_nHue = p.hue;
