@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -22,11 +23,11 @@ class BenchHost : public CDesignHost {
     char tmpl[] = "/tmp/vinacle-bench-XXXXXX";
     root = mkdtemp(tmpl);
   }
-  ~BenchHost() override { std::system(("rm -rf '" + root + "'").c_str()); }
-  CString DataFolder() override { return (root + "/data").c_str(); }
-  CString ProgramFolder() override { return (root + "/program").c_str(); }
+  ~BenchHost() override { std::filesystem::remove_all(root); }
+  CString DataFolder() override { return CString(root.c_str()) + "/data"; }
+  CString ProgramFolder() override { return CString(root.c_str()) + "/program"; }
   CString SharedFolder() override { return CString(); }
-  CString DefaultDesignFolder() override { return (root + "/labels").c_str(); }
+  CString DefaultDesignFolder() override { return CString(root.c_str()) + "/labels"; }
   int& LastJewelTemplate() override { return a; }
   int& LastDvdTemplate() override { return b; }
   int& DiscPosition() override { return c; }

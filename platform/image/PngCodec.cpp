@@ -292,10 +292,16 @@ void DeflateStrip(const CxImage& img, bool alpha, bool last, Strip& strip) {
   for (DWORD y = strip.first; y < strip.end && ok; ++y) {
     RowSamples(img, y, alpha, cur.data());
     line[0] = 4;  // Paeth
-    for (size_t i = 0; i < n; ++i) {
-      const int a = i >= bpp ? cur[i - bpp] : 0;
-      const int c = i >= bpp ? prev[i - bpp] : 0;
-      line[i + 1] = static_cast<BYTE>(cur[i] - Paeth(a, prev[i], c));
+    for (size_t i = 0; i < bpp && i < n; ++i) line[i + 1] = static_cast<BYTE>(cur[i] - Paeth(0, prev[i], 0));
+    // The rest without branches, so that the compiler can do many at once.
+    const BYTE* up = prev.data();
+    const BYTE* now = cur.data();
+    BYTE* out = line.data() + 1;
+    for (size_t i = bpp; i < n; ++i) {
+      const int a = now[i - bpp], b = up[i], c = up[i - bpp];
+      const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+      const int pick = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      out[i] = static_cast<BYTE>(now[i] - pick);
     }
     strip.adler = adler32(strip.adler, line.data(), static_cast<uInt>(line.size()));
     strip.rawBytes += line.size();

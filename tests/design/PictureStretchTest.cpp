@@ -111,7 +111,9 @@ TEST(PictureStretch, TheExportsBandsAreTheWholeStretchedPicture) {
       ASSERT_TRUE(adjusted.Resample(W, H, CxImage::IM_BILINEAR, CxImage::OM_REPEAT, &expected));
     } else {
       ASSERT_TRUE(picture->Resample(W, H, CxImage::IM_BILINEAR, CxImage::OM_REPEAT, &expected));
-      if (c.hue) ASSERT_TRUE(AdjustHSL(expected, c.hue, 0, 0, ColorTables()));
+      if (c.hue) {
+        ASSERT_TRUE(AdjustHSL(expected, c.hue, 0, 0, ColorTables()));
+      }
     }
     BITMAP info{};
     bm->GetBitmap(&info);
