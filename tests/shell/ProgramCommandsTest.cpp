@@ -145,6 +145,13 @@ TEST_F(ProgramCommandsTest, AHueDragCutShortIsOneStepAndUndoGoesOn) {
     CValueSlider& hue = frame->m_wndPropertiesBar.m_sldHue;
     CRect channel;
     hue.GetChannelRect(&channel);
+    // A click that moves nothing leaves the history as it was.
+    const INT_PTR steps = view->m_undoSteps.GetSize();
+    hue.OnLButtonDown(MK_LBUTTON, channel.CenterPoint());
+    hue.OnLButtonUp(0, channel.CenterPoint());
+    Pump();
+    EXPECT_EQ(view->m_undoSteps.GetSize(), steps);
+    EXPECT_EQ(view->m_pUndoStep, nullptr);
     hue.OnLButtonDown(MK_LBUTTON, CPoint(channel.left + channel.Width() / 2, 5));
     Pump();
     hue.OnMouseMove(MK_LBUTTON, CPoint(channel.right - channel.Width() / 8, 5));
