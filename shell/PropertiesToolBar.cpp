@@ -24,13 +24,7 @@ constexpr int kButton = -2;
 // A separator given width -1 takes the tool bar's default width.
 constexpr int kDefaultSeparator = 8;
 
-// Command ids of the bar's drop-down items.
-constexpr UINT kAngle0 = 32962, kAngle90 = 32963, kAngle180 = 32964, kAngle270 = 32965;
-constexpr UINT kNumbersTimes = 32977, kNumbers = 32975, kTimes = 32974, kTextOnly = 32976;
-constexpr UINT kLinkOn = 32978, kLinkOff = 32979;
-constexpr UINT kWrapSingle = 33013, kWrapMulti = 32980, kWrapWord = 32981, kWrapTrack = 32791;
-constexpr UINT kDiscTop = 32989, kDiscBottom = 32990, kDiscDuplicate = 33011;
-constexpr UINT kMargins[4] = {32993, 32994, 32995, 32996};
+constexpr UINT kMargins[4] = {ID_MARGIN_0, ID_MARGIN_50, ID_MARGIN_100, ID_MARGIN_150};
 
 }  // namespace
 
@@ -70,7 +64,7 @@ int CPropertiesToolBar::MarginOf(UINT id) {
   return 0;
 }
 
-int CPropertiesToolBar::DiscPositionOf(UINT id) { return id == kDiscTop ? 1 : id == kDiscBottom ? 2 : 3; }
+int CPropertiesToolBar::DiscPositionOf(UINT id) { return id == ID_DISC_TOP ? 1 : id == ID_DISC_BOTTOM ? 2 : 3; }
 
 void CPropertiesToolBar::CreateControls() {
   RunGuarded(838, [&] {
@@ -91,52 +85,52 @@ void CPropertiesToolBar::CreateControls() {
       b.SetIcon(theApp.m_imlTools.ExtractIcon(image), theApp.m_imlTools.ExtractIcon(image));
       b.DrawTransparent(FALSE);
     };
-    menu(m_btnAspect, 32955, FALSE);
-    m_btnAspect.AddItem("Lock Aspect Ratio", 32966, 24);
-    m_btnAspect.AddItem("Unlock Aspect Ratio", 32967, 25);
-    icon(m_btnBackground, "Set as Background", 32954, 22);
-    icon(m_btnFront, "Bring to Front", 32953, 23);
+    menu(m_btnAspect, ID_ASPECT_RATIO, FALSE);
+    m_btnAspect.AddItem("Lock Aspect Ratio", ID_LOCK_ASPECT, 24);
+    m_btnAspect.AddItem("Unlock Aspect Ratio", ID_UNLOCK_ASPECT, 25);
+    icon(m_btnBackground, "Set as Background", ID_SET_AS_BACKGROUND, 22);
+    icon(m_btnFront, "Bring to Front", ID_BRING_TO_FRONT, 23);
     struct {
       CValueSlider* s;
       LPCTSTR title;
       UINT id;
       int range;
-    } sliders[] = {{&m_sldHue, "Hue", 33019, 180}, {&m_sldSaturation, "Saturation", 33020, 100},
-                   {&m_sldLightness, "Lightness", 33021, 100}};
+    } sliders[] = {{&m_sldHue, "Hue", ID_HUE_SLIDER, 180}, {&m_sldSaturation, "Saturation", ID_SATURATION_SLIDER, 100},
+                   {&m_sldLightness, "Lightness", ID_LIGHTNESS_SLIDER, 100}};
     for (auto& s : sliders) {
       s.s->Create(WS_CHILD, none, this, s.id);
       s.s->SetWindowText(s.title);
       s.s->SetRange(-s.range, s.range, FALSE);
     }
     m_nSliderWidth = 201;
-    icon(m_btnTemplate, "Change Label Template", 32987, 33);
-    icon(m_btnDimensions, "Edit Dimensions", 33017, 36);
-    menu(m_btnTextMargin, 32992, FALSE);
-    menu(m_btnDiscPosition, 32988, TRUE);
-    m_btnDiscPosition.AddItem("Top Position", kDiscTop, 27);
-    m_btnDiscPosition.AddItem("Bottom Position", kDiscBottom, 28);
-    m_btnDiscPosition.AddItem("Duplicate Disc", kDiscDuplicate, 26);
+    icon(m_btnTemplate, "Change Label Template", ID_TEMPLATE_BUTTON, 33);
+    icon(m_btnDimensions, "Edit Dimensions", ID_EDIT_DIMENSIONS, 36);
+    menu(m_btnTextMargin, ID_TEXT_MARGIN_MENU, FALSE);
+    menu(m_btnDiscPosition, ID_DISC_POSITION_MENU, TRUE);
+    m_btnDiscPosition.AddItem("Top Position", ID_DISC_TOP, 27);
+    m_btnDiscPosition.AddItem("Bottom Position", ID_DISC_BOTTOM, 28);
+    m_btnDiscPosition.AddItem("Duplicate Disc", ID_DISC_DUPLICATE, 26);
     const DWORD combo = WS_CHILD | WS_VSCROLL | CBS_DROPDOWN | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS;
-    m_cbFontName.Create(combo | CBS_SORT, CRect(0, 2, 150, 24), this, 32946);  // the list drops below
+    m_cbFontName.Create(combo | CBS_SORT, CRect(0, 2, 150, 24), this, ID_FONT_NAME);  // the list drops below
     m_cbFontName.SetFont(&theApp.m_fontDialog, FALSE);
     m_cbFontName.m_pTarget = this;
     m_cbFontName.FillFonts();
-    m_cbFontSize.Create(combo, CRect(158, 2, 260, 24), this, 32947);
+    m_cbFontSize.Create(combo, CRect(158, 2, 260, 24), this, ID_FONT_SIZE);
     m_cbFontSize.SetFont(&theApp.m_fontDialog, FALSE);
     m_cbFontSize.m_pTarget = this;
-    menu(m_btnAngle, 32949, TRUE);
-    m_btnAngle.AddItem("0 degrees", kAngle0, 6);
-    m_btnAngle.AddItem("90 degrees", kAngle90, 7);
-    m_btnAngle.AddItem("270 degrees", kAngle270, 8);
-    m_btnAngle.AddItem("180 degrees", kAngle180, 9);
-    menu(m_btnWrap, 32951, TRUE);
-    menu(m_btnLink, 32952, TRUE);
-    menu(m_btnTrackNumbers, 32950, TRUE);
-    m_btnTrackNumbers.AddItem("Track Numbers && Times", kNumbersTimes, 10);
-    m_btnTrackNumbers.AddItem("Track Numbers", kNumbers, 11);
-    m_btnTrackNumbers.AddItem("Track Times", kTimes, 12);
-    m_btnTrackNumbers.AddItem("Text Only", kTextOnly, 13);
-    menu(m_btnTrackLayout, 32948, TRUE);
+    menu(m_btnAngle, ID_ANGLE_MENU, TRUE);
+    m_btnAngle.AddItem("0 degrees", ID_ANGLE_0, 6);
+    m_btnAngle.AddItem("90 degrees", ID_ANGLE_90, 7);
+    m_btnAngle.AddItem("270 degrees", ID_ANGLE_270, 8);
+    m_btnAngle.AddItem("180 degrees", ID_ANGLE_180, 9);
+    menu(m_btnWrap, ID_WRAP_MENU, TRUE);
+    menu(m_btnLink, ID_LINK_MENU, TRUE);
+    menu(m_btnTrackNumbers, ID_TRACK_NUMBERS_MENU, TRUE);
+    m_btnTrackNumbers.AddItem("Track Numbers && Times", ID_TRACK_NUMBERS_TIMES, 10);
+    m_btnTrackNumbers.AddItem("Track Numbers", ID_TRACK_NUMBERS, 11);
+    m_btnTrackNumbers.AddItem("Track Times", ID_TRACK_TIMES, 12);
+    m_btnTrackNumbers.AddItem("Text Only", ID_TEXT_ONLY, 13);
+    menu(m_btnTrackLayout, ID_TRACK_LAYOUT, TRUE);
     for (const char* size : {"AutoFit", "6", "7", "8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26",
                              "28", "30", "36", "48", "72"})
       m_cbFontSize.AddString(size);
@@ -155,19 +149,20 @@ void CPropertiesToolBar::CreateControls() {
     SetButtons(ids, 1);
     SetSizes(CSize(8, 25), CSize(1, 1));
 
-    MapCommandRange(32962, 32965, [this](UINT) { OnAngle(); });
-    MapCommandRange(32968, 32973, [this](UINT) { OnTrackLayout(); });
-    MapCommandRange(32983, 32985, [this](UINT) { OnTrackLayout(); });
-    MapCommandRange(32974, 32977, [this](UINT) { OnTrackNumbers(); });
-    for (UINT id : {kWrapSingle, kWrapMulti, kWrapWord, kWrapTrack}) MapCommand(id, [this] { OnTextWrap(); });
-    MapCommandRange(32978, 32979, [this](UINT) { OnTextLinking(); });
-    MapCommandRange(32966, 32967, [this](UINT) { OnAspectRatio(); });
-    MapCommandRange(32993, 32996, [this](UINT) { OnTextMargin(); });
-    for (UINT id : {kDiscTop, kDiscBottom, kDiscDuplicate}) MapCommand(id, [this] { OnDiscPosition(); });
-    MapCommand(32953, [this] { OnBringToFront(); });
-    MapCommand(32954, [this] { OnSetAsBackground(); });
-    MapCommand(32987, [this] { OnChangeLabelTemplate(); });
-    MapCommand(33017, [this] { OnEditDimensions(); });
+    MapCommandRange(ID_ANGLE_0, ID_ANGLE_270, [this](UINT) { OnAngle(); });
+    MapCommandRange(ID_TRACK_LEFT_SIDE, ID_TRACK_LAYOUT_LAST, [this](UINT) { OnTrackLayout(); });
+    MapCommandRange(ID_TRACK_ONE_COLUMN, ID_TRACK_TABLE, [this](UINT) { OnTrackLayout(); });
+    MapCommandRange(ID_TRACK_TIMES, ID_TRACK_NUMBERS_TIMES, [this](UINT) { OnTrackNumbers(); });
+    for (UINT id : {ID_WRAP_SINGLE_LINE, ID_WRAP_MULTI_LINE, ID_WRAP_WORD_WRAP, ID_TRACK_WRAP})
+      MapCommand(id, [this] { OnTextWrap(); });
+    MapCommandRange(ID_LINK_ON, ID_LINK_OFF, [this](UINT) { OnTextLinking(); });
+    MapCommandRange(ID_LOCK_ASPECT, ID_UNLOCK_ASPECT, [this](UINT) { OnAspectRatio(); });
+    MapCommandRange(ID_MARGIN_0, ID_MARGIN_150, [this](UINT) { OnTextMargin(); });
+    for (UINT id : {ID_DISC_TOP, ID_DISC_BOTTOM, ID_DISC_DUPLICATE}) MapCommand(id, [this] { OnDiscPosition(); });
+    MapCommand(ID_BRING_TO_FRONT, [this] { OnBringToFront(); });
+    MapCommand(ID_SET_AS_BACKGROUND, [this] { OnSetAsBackground(); });
+    MapCommand(ID_TEMPLATE_BUTTON, [this] { OnChangeLabelTemplate(); });
+    MapCommand(ID_EDIT_DIMENSIONS, [this] { OnEditDimensions(); });
     // The view's requests to refresh the bar come through the design host.
     if (CAppDesignHost* host = theApp.GetDesignHost()) host->m_updatePropertyBar = [this] { UpdateForItem(nullptr); };
   });
@@ -237,7 +232,6 @@ int CPropertiesToolBar::LimitRight() {
     ScreenToClient(&r);
     return r.right;
   }
-  AfxGetWorkArea().right;
   return AfxGetWorkArea().right;
 }
 
@@ -281,16 +275,16 @@ void CPropertiesToolBar::LayoutForPage(CRichChild* item) {
       if (!half) {
         if (view->m_strDiscMode == "Single" && m_btnDiscPosition.GetItemCount() != 3) {
           m_btnDiscPosition.RemoveAllItems();
-          m_btnDiscPosition.AddItem("Top Position", kDiscTop, 27);
-          m_btnDiscPosition.AddItem("Bottom Position", kDiscBottom, 28);
-          m_btnDiscPosition.AddItem("Duplicate Disc", kDiscDuplicate, 26);
+          m_btnDiscPosition.AddItem("Top Position", ID_DISC_TOP, 27);
+          m_btnDiscPosition.AddItem("Bottom Position", ID_DISC_BOTTOM, 28);
+          m_btnDiscPosition.AddItem("Duplicate Disc", ID_DISC_DUPLICATE, 26);
         } else if (view->m_strDiscMode == "Double" && m_btnDiscPosition.GetItemCount() != 2) {
           m_btnDiscPosition.RemoveAllItems();
-          m_btnDiscPosition.AddItem("Disc 1 on Top", kDiscTop, 27);
-          m_btnDiscPosition.AddItem("Disc 1 on Bottom", kDiscBottom, 28);
+          m_btnDiscPosition.AddItem("Disc 1 on Top", ID_DISC_TOP, 27);
+          m_btnDiscPosition.AddItem("Disc 1 on Bottom", ID_DISC_BOTTOM, 28);
         }
         const int pos = theApp.m_settings.m_nDiscPosition;
-        const UINT id = pos == 1 ? kDiscTop : pos == 2 ? kDiscBottom : pos == 3 ? kDiscDuplicate : 0;
+        const UINT id = pos == 1 ? ID_DISC_TOP : pos == 2 ? ID_DISC_BOTTOM : pos == 3 ? ID_DISC_DUPLICATE : 0;
         if (id && m_btnDiscPosition.GetSelectedId() != static_cast<int>(id)) m_btnDiscPosition.SelectById(static_cast<int>(id));
       }
     } else {
@@ -307,14 +301,14 @@ void CPropertiesToolBar::LayoutForPage(CRichChild* item) {
     }
     if (!changed) return;
     if (!disc)
-      Rebuild({{32987, w1, 0}, {0, kDefaultSeparator, 0}, {33017, w2 - 5, 0}, {ID_PLACEHOLDER_BUTTON, kButton, -1}}, 4, CSize(8, 25),
+      Rebuild({{ID_TEMPLATE_BUTTON, w1, 0}, {0, kDefaultSeparator, 0}, {ID_EDIT_DIMENSIONS, w2 - 5, 0}, {ID_PLACEHOLDER_BUTTON, kButton, -1}}, 4, CSize(8, 25),
               CSize(1, 1));
     else if (half)
-      Rebuild({{32987, w1, 0}, {0, kDefaultSeparator, 0}, {33017, w2, 0}, {0, kDefaultSeparator, 0}, {32992, w3 - 5, 0},
+      Rebuild({{ID_TEMPLATE_BUTTON, w1, 0}, {0, kDefaultSeparator, 0}, {ID_EDIT_DIMENSIONS, w2, 0}, {0, kDefaultSeparator, 0}, {ID_TEXT_MARGIN_MENU, w3 - 5, 0},
                {ID_PLACEHOLDER_BUTTON, kButton, -1}},
               6, CSize(8, 25), CSize(1, 1));
     else
-      Rebuild({{32987, w1, 0}, {0, kDefaultSeparator, 0}, {33017, w2, 0}, {0, kDefaultSeparator, 0}, {32992, w3, 0}, {0, kDefaultSeparator, 0}, {32988, w4 - 5, 0},
+      Rebuild({{ID_TEMPLATE_BUTTON, w1, 0}, {0, kDefaultSeparator, 0}, {ID_EDIT_DIMENSIONS, w2, 0}, {0, kDefaultSeparator, 0}, {ID_TEXT_MARGIN_MENU, w3, 0}, {0, kDefaultSeparator, 0}, {ID_DISC_POSITION_MENU, w4 - 5, 0},
                {ID_PLACEHOLDER_BUTTON, kButton, -1}},
               8, CSize(8, 25), CSize(1, 1));
   });
@@ -333,7 +327,7 @@ void CPropertiesToolBar::LayoutForImage(CRichChild* item) {
     for (CWnd* w : std::initializer_list<CWnd*>{&m_btnAspect, &m_btnFront, &m_btnBackground, &m_sldHue,
                                                 &m_sldSaturation, &m_sldLightness})
       changed |= Show(*w, TRUE);
-    const int aspect = item->m_bAspectRatio ? 32966 : 32967;
+    const int aspect = item->m_bAspectRatio ? ID_LOCK_ASPECT : ID_UNLOCK_ASPECT;
     if (m_btnAspect.GetSelectedId() != aspect) m_btnAspect.SelectById(aspect);
     const int values[3] = {item->m_nHue, item->m_nSaturation, item->m_nLightness};
     CValueSlider* sliders[3] = {&m_sldHue, &m_sldSaturation, &m_sldLightness};
@@ -356,8 +350,8 @@ void CPropertiesToolBar::LayoutForImage(CRichChild* item) {
     changed |= PlaceSlider(&m_sldLightness, x + wh + 8 + ws + 8, wl);
     m_nSliderWidth = stored;
     if (!changed) return;
-    Rebuild({{32954, w1, 0}, {0, kDefaultSeparator, 0}, {32953, w2, 0}, {0, kDefaultSeparator, 0}, {32955, w3, 0}, {0, kDefaultSeparator, 0}, {33019, wh, 0},
-             {0, kDefaultSeparator, 0}, {33020, ws, 0}, {0, kDefaultSeparator, 0}, {33021, wl - 5, 0}, {ID_PLACEHOLDER_BUTTON, kButton, -1}},
+    Rebuild({{ID_SET_AS_BACKGROUND, w1, 0}, {0, kDefaultSeparator, 0}, {ID_BRING_TO_FRONT, w2, 0}, {0, kDefaultSeparator, 0}, {ID_ASPECT_RATIO, w3, 0}, {0, kDefaultSeparator, 0}, {ID_HUE_SLIDER, wh, 0},
+             {0, kDefaultSeparator, 0}, {ID_SATURATION_SLIDER, ws, 0}, {0, kDefaultSeparator, 0}, {ID_LIGHTNESS_SLIDER, wl - 5, 0}, {ID_PLACEHOLDER_BUTTON, kButton, -1}},
             12, CSize(8, 25), CSize(1, 1));
     SetTimer(kShowTimer, 7);
   });
@@ -380,9 +374,9 @@ void CPropertiesToolBar::LayoutForText(CRichChild* item) {
     if (m_btnAngle.GetSelectedText() != item->m_strAngle) m_btnAngle.SelectByText(item->m_strAngle);
     if (m_btnWrap.GetItemCount() != 3) {
       m_btnWrap.RemoveAllItems();
-      m_btnWrap.AddItem("Single-Line", kWrapSingle, 35);
-      m_btnWrap.AddItem("Multi-Line", kWrapMulti, 14);
-      m_btnWrap.AddItem("Word-Wrap", kWrapWord, 15);
+      m_btnWrap.AddItem("Single-Line", ID_WRAP_SINGLE_LINE, 35);
+      m_btnWrap.AddItem("Multi-Line", ID_WRAP_MULTI_LINE, 14);
+      m_btnWrap.AddItem("Word-Wrap", ID_WRAP_WORD_WRAP, 15);
     }
     const CString wrap = item->m_strWrapStyle == "No Wrap" ? CString("Multi-Line") : item->m_strWrapStyle;
     if (m_btnWrap.GetSelectedText() != wrap) m_btnWrap.SelectByText(wrap);
@@ -391,10 +385,10 @@ void CPropertiesToolBar::LayoutForText(CRichChild* item) {
       changed |= Show(m_btnLink, TRUE);
       if (m_btnLink.GetSelectedText() != "Text Linking On" && m_btnLink.GetItemCount() != 2) {
         m_btnLink.RemoveAllItems();
-        m_btnLink.AddItem("Text Linking On", kLinkOn, 19);
-        m_btnLink.AddItem("Text Linking Off", kLinkOff, 20);
+        m_btnLink.AddItem("Text Linking On", ID_LINK_ON, 19);
+        m_btnLink.AddItem("Text Linking Off", ID_LINK_OFF, 20);
       }
-      const int id = item->m_bLinkText ? kLinkOn : kLinkOff;
+      const int id = item->m_bLinkText ? ID_LINK_ON : ID_LINK_OFF;
       if (m_btnLink.GetSelectedId() != id) m_btnLink.SelectById(id);
     } else {
       changed |= Show(m_btnLink, FALSE);
@@ -404,22 +398,7 @@ void CPropertiesToolBar::LayoutForText(CRichChild* item) {
       changed = TRUE;
       SetButtons(nullptr, count);
     }
-    ShowItemFont(item);
-    const CString& align = item->m_strAlignment;
-    SetButtonInfo(8, 32942, TBBS_BUTTON, align == "Left" ? 9 : 6);
-    SetButtonInfo(9, 32943, TBBS_BUTTON, align == "Center" ? 10 : 7);
-    SetButtonInfo(10, 32944, TBBS_BUTTON, align == "Right" ? 11 : 8);
-    SetButtonInfo(0, 32946, TBBS_SEPARATOR, 150);
-    SetButtonInfo(1, 0, TBBS_SEPARATOR, kDefaultSeparator);
-    SetButtonInfo(2, 32947, TBBS_SEPARATOR, 102);
-    SetButtonInfo(3, 0, TBBS_SEPARATOR, kDefaultSeparator);
-    SetButtonInfo(7, 0, TBBS_SEPARATOR, kDefaultSeparator);
-    SetButtonInfo(11, 0, TBBS_SEPARATOR, kDefaultSeparator);
-    if (GetItemID(4) == 0) {
-      SetButtonInfo(4, 32939, TBBS_BUTTON, 0);
-      SetButtonInfo(5, 32940, TBBS_BUTTON, 1);
-      SetButtonInfo(6, 32941, TBBS_BUTTON, 2);
-    }
+    SetFontButtons(item);
     if (changed) SetSizes(CSize(26, 25), CSize(19, 19));
     CButtonMenu* menus[3] = {&m_btnAngle, &m_btnWrap, &m_btnLink};
     const int menuCount = linkable ? 3 : 2;
@@ -455,15 +434,15 @@ void CPropertiesToolBar::LayoutForText(CRichChild* item) {
       end = place(i);
     }
     if (changed) {
-      SetButtonInfo(12, 32949, TBBS_SEPARATOR, widths[0]);
+      SetButtonInfo(12, ID_ANGLE_MENU, TBBS_SEPARATOR, widths[0]);
       SetButtonInfo(13, 0, TBBS_SEPARATOR, kDefaultSeparator);
       if (linkable) {
-        SetButtonInfo(14, 32951, TBBS_SEPARATOR, widths[1]);
+        SetButtonInfo(14, ID_WRAP_MENU, TBBS_SEPARATOR, widths[1]);
         SetButtonInfo(15, 0, TBBS_SEPARATOR, kDefaultSeparator);
-        SetButtonInfo(16, 32952, TBBS_SEPARATOR, widths[2] - 23);
+        SetButtonInfo(16, ID_LINK_MENU, TBBS_SEPARATOR, widths[2] - 23);
         SetButtonInfo(17, ID_PLACEHOLDER_BUTTON, TBBS_BUTTON, -1);
       } else {
-        SetButtonInfo(14, 32951, TBBS_SEPARATOR, widths[1] - 23);
+        SetButtonInfo(14, ID_WRAP_MENU, TBBS_SEPARATOR, widths[1] - 23);
         SetButtonInfo(15, ID_PLACEHOLDER_BUTTON, TBBS_BUTTON, -1);
       }
       SetSizes(CSize(26, 25), CSize(19, 19));
@@ -472,6 +451,26 @@ void CPropertiesToolBar::LayoutForText(CRichChild* item) {
     }
   });
   SetRedraw(TRUE);
+}
+
+void CPropertiesToolBar::SetFontButtons(CRichChild* item) {
+  ShowItemFont(item);
+  const CString& align = item->m_strAlignment;
+  SetButtonInfo(0, ID_FONT_NAME, TBBS_SEPARATOR, 150);
+  SetButtonInfo(1, 0, TBBS_SEPARATOR, kDefaultSeparator);
+  SetButtonInfo(2, ID_FONT_SIZE, TBBS_SEPARATOR, 102);
+  SetButtonInfo(3, 0, TBBS_SEPARATOR, kDefaultSeparator);
+  // Bold, italic and underline keep the states the font shown gave them.
+  if (GetItemID(4) == 0) {
+    SetButtonInfo(4, ID_TEXT_BOLD, TBBS_BUTTON, 0);
+    SetButtonInfo(5, ID_TEXT_ITALIC, TBBS_BUTTON, 1);
+    SetButtonInfo(6, ID_TEXT_UNDERLINE, TBBS_BUTTON, 2);
+  }
+  SetButtonInfo(7, 0, TBBS_SEPARATOR, kDefaultSeparator);
+  SetButtonInfo(8, ID_ALIGN_LEFT, TBBS_BUTTON, align == "Left" ? 9 : 6);
+  SetButtonInfo(9, ID_ALIGN_CENTER, TBBS_BUTTON, align == "Center" ? 10 : 7);
+  SetButtonInfo(10, ID_ALIGN_RIGHT, TBBS_BUTTON, align == "Right" ? 11 : 8);
+  SetButtonInfo(11, 0, TBBS_SEPARATOR, kDefaultSeparator);
 }
 
 void CPropertiesToolBar::LayoutForTrack(CRichChild* item) {
@@ -492,19 +491,19 @@ void CPropertiesToolBar::LayoutForTrack(CRichChild* item) {
     const BOOL table = item->m_strTextLayout == "Table Format";
     if (m_btnWrap.GetItemCount() != (table ? 3 : 4)) {
       m_btnWrap.RemoveAllItems();
-      m_btnWrap.AddItem("Single-Line", kWrapSingle, 35);
-      m_btnWrap.AddItem("Multi-Line", kWrapMulti, 14);
-      m_btnWrap.AddItem("Word-Wrap", kWrapWord, 15);
-      if (!table) m_btnWrap.AddItem("Track-Wrap", kWrapTrack, 16);
+      m_btnWrap.AddItem("Single-Line", ID_WRAP_SINGLE_LINE, 35);
+      m_btnWrap.AddItem("Multi-Line", ID_WRAP_MULTI_LINE, 14);
+      m_btnWrap.AddItem("Word-Wrap", ID_WRAP_WORD_WRAP, 15);
+      if (!table) m_btnWrap.AddItem("Track-Wrap", ID_TRACK_WRAP, 16);
     }
     const CString wrap = item->m_strWrapStyle == "No Wrap" ? CString("Multi-Line") : item->m_strWrapStyle;
     if (m_btnWrap.GetSelectedText() != wrap) m_btnWrap.SelectByText(wrap);
     if (m_btnLink.GetItemCount() != 2) {
       m_btnLink.RemoveAllItems();
-      m_btnLink.AddItem("Text Linking On", kLinkOn, 19);
-      m_btnLink.AddItem("Text Linking Off", kLinkOff, 20);
+      m_btnLink.AddItem("Text Linking On", ID_LINK_ON, 19);
+      m_btnLink.AddItem("Text Linking Off", ID_LINK_OFF, 20);
     }
-    const int link = item->m_bLinkText ? kLinkOn : kLinkOff;
+    const int link = item->m_bLinkText ? ID_LINK_ON : ID_LINK_OFF;
     if (m_btnLink.GetSelectedId() != link) m_btnLink.SelectById(link);
     if (m_btnTrackNumbers.GetSelectedText() != item->m_strTrackNumbers)
       m_btnTrackNumbers.SelectByText(item->m_strTrackNumbers);
@@ -512,35 +511,20 @@ void CPropertiesToolBar::LayoutForTrack(CRichChild* item) {
       if (m_btnTrackLayout.GetItemCount() != 6) {
         m_btnTrackLayout.RemoveAllItems();
         const char* names[6] = {"Left Side", "Right Side", "Top", "Bottom", "Top && Bottom", "2 Columns"};
-        for (int i = 0; i < 6; ++i) m_btnTrackLayout.AddItem(names[i], static_cast<WORD>(32968 + i), static_cast<WORD>(i));
+        for (int i = 0; i < 6; ++i) m_btnTrackLayout.AddItem(names[i], static_cast<WORD>(ID_TRACK_LEFT_SIDE + i), static_cast<WORD>(i));
       }
-    } else if (m_btnTrackLayout.GetItemCount() != 3 || m_btnTrackLayout.m_awIds[0] != 32983) {
+    } else if (m_btnTrackLayout.GetItemCount() != 3 || m_btnTrackLayout.m_awIds[0] != ID_TRACK_ONE_COLUMN) {
       m_btnTrackLayout.RemoveAllItems();
-      m_btnTrackLayout.AddItem("1 Column", 32983, 18);
-      m_btnTrackLayout.AddItem("2 Columns", 32984, 21);
-      m_btnTrackLayout.AddItem("Table Format", 32985, 17);
+      m_btnTrackLayout.AddItem("1 Column", ID_TRACK_ONE_COLUMN, 18);
+      m_btnTrackLayout.AddItem("2 Columns", ID_TRACK_TWO_COLUMNS, 21);
+      m_btnTrackLayout.AddItem("Table Format", ID_TRACK_TABLE, 17);
     }
     if (m_btnTrackLayout.GetSelectedText() != item->m_strTextLayout) m_btnTrackLayout.SelectByText(item->m_strTextLayout);
     if (changed || GetCount() != 22) {
       changed = TRUE;
       SetButtons(nullptr, 22);
     }
-    ShowItemFont(item);
-    const CString& align = item->m_strAlignment;
-    SetButtonInfo(8, 32942, TBBS_BUTTON, align == "Left" ? 9 : 6);
-    SetButtonInfo(9, 32943, TBBS_BUTTON, align == "Center" ? 10 : 7);
-    SetButtonInfo(10, 32944, TBBS_BUTTON, align == "Right" ? 11 : 8);
-    SetButtonInfo(0, 32946, TBBS_SEPARATOR, 150);
-    SetButtonInfo(1, 0, TBBS_SEPARATOR, kDefaultSeparator);
-    SetButtonInfo(2, 32947, TBBS_SEPARATOR, 102);
-    SetButtonInfo(3, 0, TBBS_SEPARATOR, kDefaultSeparator);
-    SetButtonInfo(7, 0, TBBS_SEPARATOR, kDefaultSeparator);
-    SetButtonInfo(11, 0, TBBS_SEPARATOR, kDefaultSeparator);
-    if (GetItemID(4) == 0) {
-      SetButtonInfo(4, 32939, TBBS_BUTTON, 0);
-      SetButtonInfo(5, 32940, TBBS_BUTTON, 1);
-      SetButtonInfo(6, 32941, TBBS_BUTTON, 2);
-    }
+    SetFontButtons(item);
     CButtonMenu* menus[5] = {&m_btnAngle, &m_btnWrap, &m_btnLink, &m_btnTrackNumbers, &m_btnTrackLayout};
     for (CButtonMenu* m : menus)
       if (!m->m_bShowCaption) {
@@ -569,7 +553,7 @@ void CPropertiesToolBar::LayoutForTrack(CRichChild* item) {
       end = place(i);
     }
     if (changed) {
-      const UINT ids[5] = {32949, 32951, 32952, 32950, 32948};
+      const UINT ids[5] = {ID_ANGLE_MENU, ID_WRAP_MENU, ID_LINK_MENU, ID_TRACK_NUMBERS_MENU, ID_TRACK_LAYOUT};
       for (int i = 0; i < 5; ++i) {
         SetButtonInfo(12 + 2 * i, ids[i], TBBS_SEPARATOR, i == 4 ? widths[i] - 23 : widths[i]);
         if (i < 4) SetButtonInfo(13 + 2 * i, 0, TBBS_SEPARATOR, kDefaultSeparator);
@@ -642,9 +626,9 @@ void CPropertiesToolBar::ShowFontState(const CString& face, const CString& size,
   m_cbFontSize.SetCurSel(i);
   if (i < 0) m_cbFontSize.SetWindowText(s);
   if (GetCount() > 6) {
-    SetButtonInfo(4, 32939, TBBS_BUTTON, bold ? 3 : 0);
-    SetButtonInfo(5, 32940, TBBS_BUTTON, italic ? 4 : 1);
-    SetButtonInfo(6, 32941, TBBS_BUTTON, underline ? 5 : 2);
+    SetButtonInfo(4, ID_TEXT_BOLD, TBBS_BUTTON, bold ? 3 : 0);
+    SetButtonInfo(5, ID_TEXT_ITALIC, TBBS_BUTTON, italic ? 4 : 1);
+    SetButtonInfo(6, ID_TEXT_UNDERLINE, TBBS_BUTTON, underline ? 5 : 2);
   }
 }
 
@@ -712,7 +696,7 @@ void CPropertiesToolBar::OnTextWrap() { EditorCommand(846, m_btnWrap, &CObjectEd
 
 void CPropertiesToolBar::OnTextLinking() {
   RunGuarded(847, [&] {
-    const BOOL on = m_btnLink.GetSelectedId() == static_cast<int>(kLinkOn);
+    const BOOL on = m_btnLink.GetSelectedId() == static_cast<int>(ID_LINK_ON);
     MenuStep([&](CTavrel6View& view) { view.Editor().SetLinkText(on ? 1 : 0, TRUE); });
     UpdateForItem(nullptr);
   });
@@ -720,7 +704,7 @@ void CPropertiesToolBar::OnTextLinking() {
 
 void CPropertiesToolBar::OnAspectRatio() {
   RunGuarded(848, [&] {
-    const BOOL lock = m_btnAspect.GetSelectedId() == 32966;
+    const BOOL lock = m_btnAspect.GetSelectedId() == ID_LOCK_ASPECT;
     MenuStep([&](CTavrel6View& view) { view.Editor().SetAspectRatio(lock, TRUE); });
   });
 }

@@ -68,6 +68,8 @@ class CPropertiesToolBar : public CToolBar, public CFontChoiceTarget {
   // The editing controller's answer for the font boxes and style buttons.
   // Shows the font of the item's selection in the font boxes.
   void ShowItemFont(CRichChild* item);
+  // Buttons 0 to 11 of a text or track list: font boxes, styles, alignments.
+  void SetFontButtons(CRichChild* item);
   void ShowFontState(const CString& face, const CString& size, BOOL bold, BOOL italic, BOOL underline);
 
   // Commands.
