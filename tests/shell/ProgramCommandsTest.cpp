@@ -1,6 +1,7 @@
 // The running program as a user drives it: a recent file chosen over a
 // changed design, drags on the properties bar's sliders and the Custom
-// Color wheel that are cut short, and Help > Vinacle Website from the build.
+// Color wheel that are cut short, the Custom Color dialog's undo rules, and
+// Help > Vinacle Website from the build.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "platform/window/WndPrivate.h"
 #include "res/CommandIds.h"
 #include "shell/MainFrame.h"
+#include "tests/platform/window/WindowTestUtil.h"
 #include "tests/shell/ShellTestSupport.h"
 
 using namespace shelltest;
@@ -242,6 +244,68 @@ TEST_F(ProgramCommandsTest, TheWebsiteCommandUsesTheProgramFolderFoundAtStartUp)
   ASSERT_EQ(script.messages.size(), 1u);
   EXPECT_EQ(script.messages[0].rfind("The website could not be shown", 0), 0u) << script.messages[0];
   EXPECT_NE(script.messages[0].find("https://vinacle.example.org/"), std::string::npos) << script.messages[0];
+}
+
+// The Custom Color dialog's own undo rules, driven as the user does: a drag
+// on the wheel that ends on its starting colour leaves no step; a value typed
+// past its range is clamped, shown clamped and is one step; Cancel brings
+// back the colour the dialog was shown with, with no step of its own.
+TEST_F(ProgramCommandsTest, TheCustomColorDialogsUndoRules) {
+  StartProgram();
+  CRichChild* title = view->FindItem("Title");
+  ClickOn(title);
+  ASSERT_EQ(view->GetSelectedItem(), title);
+  const COLORREF original = *CObjectEditor::GetColorAt(title, 0);
+  EXPECT_TRUE(frame->m_wndColorBar.OnCmdMsg(ID_CUSTOM_COLOR, CN_COMMAND, nullptr, nullptr));
+  Pump();
+  CCustomColorDlg& dlg = frame->m_wndColorBar.m_dlgCustomColor;
+  ASSERT_TRUE(dlg.IsWindowVisible());
+  const INT_PTR steps = view->m_undoSteps.GetSize();
+
+  // A drag to a point, then one from there out and back to it: the first is a
+  // step, the second changed nothing and leaves none.
+  const CPoint point = dlg.m_ptCenter + CPoint(40, 10);
+  dlg.OnLButtonDown(MK_LBUTTON, dlg.m_ptCenter + CPoint(-50, -30));
+  dlg.OnMouseMove(MK_LBUTTON, point);
+  dlg.OnLButtonUp(0, point);
+  Pump();
+  const COLORREF atPoint = *CObjectEditor::GetColorAt(title, 0);
+  ASSERT_NE(atPoint, original);
+  ASSERT_EQ(view->m_undoSteps.GetSize(), steps + 1);
+  dlg.OnLButtonDown(MK_LBUTTON, point);
+  dlg.OnMouseMove(MK_LBUTTON, dlg.m_ptCenter + CPoint(-50, -30));
+  Pump();
+  EXPECT_NE(*CObjectEditor::GetColorAt(title, 0), atPoint) << "the drag went through another colour";
+  dlg.OnMouseMove(MK_LBUTTON, point);
+  dlg.OnLButtonUp(0, point);
+  Pump();
+  EXPECT_EQ(*CObjectEditor::GetColorAt(title, 0), atPoint);
+  EXPECT_EQ(view->m_undoSteps.GetSize(), steps + 1);
+
+  // 300 typed into Red.
+  CWnd* red = dlg.GetDlgItem(1002);
+  ASSERT_NE(red, nullptr);
+  red->SetFocus();
+  red->SetWindowText("");
+  Pump();
+  const INT_PTR beforeTyping = view->m_undoSteps.GetSize();
+  input::Type(red->m_hWnd, "300");
+  Pump();
+  EXPECT_EQ(dlg.m_nRed, 255);
+  CString shown;
+  red->GetWindowText(shown);
+  EXPECT_EQ(shown, "255");
+  EXPECT_EQ(GetRValue(*CObjectEditor::GetColorAt(title, 0)), 255);
+  // "3" and "30" are steps of their own; "300" adds exactly one more.
+  EXPECT_EQ(view->m_undoSteps.GetSize(), beforeTyping + 3);
+
+  // Cancel: the colour at showing, and the live steps stay in the history.
+  const INT_PTR beforeCancel = view->m_undoSteps.GetSize();
+  dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+  Pump();
+  EXPECT_FALSE(dlg.IsWindowVisible());
+  EXPECT_EQ(*CObjectEditor::GetColorAt(title, 0), original);
+  EXPECT_EQ(view->m_undoSteps.GetSize(), beforeCancel);
 }
 
 }  // namespace
