@@ -440,14 +440,6 @@ void CCustomColorDlg::EndColorDrag() {
   if (CColorToolBar* bar = ColorBar()) bar->UpdateColor(nullptr);
 }
 
-void CCustomColorDlg::OnVScroll(UINT code, UINT, CScrollBar* bar) {
-  // An up-down step shows its value in the edit without an edit notification.
-  if (code != SB_THUMBPOSITION || !bar) return;
-  const int id = static_cast<CWnd*>(bar)->GetDlgCtrlID();
-  for (int i = 0; i < 6; ++i)
-    if (kSpins[i] == id) OnChangeValue(i);
-}
-
 void CCustomColorDlg::OnChangeValue(int index) {
   RunGuarded(635 + (index < 3 ? 2 - index : index), [&] {
     if (!m_bInitialized || m_bUpdatingEdits) return;

@@ -75,7 +75,6 @@ class CCustomColorDlg : public CDialog {
   void OnLButtonUp(UINT flags, CPoint point) override;
   // The capture taken away ends a drag on the wheel or the strip.
   void OnCancelMode() override;
-  void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
   void OnShowWindow(BOOL show, UINT status) override;
 
   // An edit's new text (index 0..5: red, green, blue, hue, saturation,

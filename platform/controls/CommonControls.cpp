@@ -1,4 +1,5 @@
 #include "platform/controls/CommonControls.h"
+#include "platform/controls/Controls.h"
 #include "platform/window/FramePrivate.h"
 
 #include <QHeaderView>
@@ -140,6 +141,10 @@ class SpinWidget : public TWndWidget<QWidget> {
     CString s;
     s.Format("%d", pos);
     buddy->SetWindowText(s);
+    // A one-line edit tells its parent of the text it was given.
+    if (!dynamic_cast<CEdit*>(buddy) || (buddy->GetStyle() & ES_MULTILINE)) return;
+    if (CWnd* parent = buddy->GetParent())
+      parent->SendMessage(WM_COMMAND, MAKEWPARAM(buddy->GetDlgCtrlID(), EN_CHANGE), reinterpret_cast<LPARAM>(buddy->m_hWnd));
   }
   void Step(int delta) {
     // Windows' up-down counts upward from its upper arrow unless the range runs backwards.

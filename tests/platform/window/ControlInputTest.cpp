@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QToolButton>
 #include <memory>
 #include <string>
 #include <vector>
@@ -265,6 +266,51 @@ TEST(EditText, ShowsAtOnceWhatIsStored) {
     else shown = static_cast<QPlainTextEdit*>(typeInto)->toPlainText().replace("\n", "\r\n");
     EXPECT_EQ(shown, QString::fromStdU16String(CString(c.shown).ToUtf16()));
     control->DestroyWindow();
+    owner.DestroyWindow();
+  }
+}
+
+// Owners read a buddy's value when its text changes: an up-down control's
+// step shows in a one-line buddy as text the edit tells its parent of.
+TEST(SpinButton, AStepTellsTheOwnerOfItsOneLineBuddysNewText) {
+  EnsureTestApp();
+  struct Case {
+    const char* name;
+    DWORD editStyle;
+    int changes;
+  };
+  const Case cases[] = {
+      {"one-line buddy", ES_AUTOHSCROLL, 1},
+      {"multi-line buddy", ES_MULTILINE, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct EditOwner : CWnd {
+      std::vector<std::string> texts;  // read in each EN_CHANGE
+      CWnd* edit = nullptr;
+      BOOL OnCommand(WPARAM wParam, LPARAM) override {
+        if (HIWORD(wParam) == EN_CHANGE && LOWORD(wParam) == 60) texts.push_back(edit->GetWindowText().GetString());
+        return TRUE;
+      }
+    } owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+    CEdit buddy;
+    ASSERT_TRUE(buddy.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | c.editStyle, CRect(0, 0, 60, 20), &owner, 60));
+    owner.edit = &buddy;
+    CSpinButtonCtrl spin;
+    ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE, CRect(60, 0, 76, 20), &owner, 61));
+    spin.SetBuddy(&buddy);
+    spin.SetRange(0, 255);
+    spin.SetPos(1);
+    owner.texts.clear();
+    const QList<QToolButton*> arrows = spin.m_hWnd->findChildren<QToolButton*>();
+    ASSERT_EQ(arrows.size(), 2);
+    input::Click(arrows[0], arrows[0]->rect().center());  // the upper arrow
+    EXPECT_EQ(buddy.GetWindowText(), "2");
+    ASSERT_EQ(static_cast<int>(owner.texts.size()), c.changes);
+    if (c.changes) {
+      EXPECT_EQ(owner.texts[0], "2");
+    }
     owner.DestroyWindow();
   }
 }
