@@ -16,14 +16,36 @@ namespace {
 
 QString Text(const CString& s) { return QString::fromStdString(s.ToUtf8()); }
 
-// Index + 1 of the choice of that id (256 + index) or keyword; 0 for the
-// printer's default.
+// The rows of a list of media types or trays, as the driver's lists have
+// them: first "Automatic" (no value: the printer's own choice) unless the
+// printer lists an "auto" of its own, then the printer's entries.
+int AutomaticRows(const std::vector<PrinterChoice>& list) {
+  for (const auto& c : list)
+    if (c.keyword == "auto") return 0;
+  return 1;
+}
+
+void FillRows(QComboBox* combo, const std::vector<PrinterChoice>& list) {
+  if (AutomaticRows(list)) combo->addItem(QStringLiteral("Automatic"));
+  for (const auto& c : list) combo->addItem(Text(c.text));
+}
+
+// The row of the choice of that id (256 + index) or keyword; the printer's
+// own choice for none.
 int ChoiceRow(const std::vector<PrinterChoice>& list, long id, const CString& keyword) {
+  const int automatic = AutomaticRows(list);
   long index = id - 256;
-  if (index >= 0 && index < static_cast<long>(list.size())) return static_cast<int>(index) + 1;
+  if (index >= 0 && index < static_cast<long>(list.size())) return static_cast<int>(index) + automatic;
   for (std::size_t i = 0; i < list.size(); ++i)
-    if (!keyword.IsEmpty() && list[i].keyword == keyword) return static_cast<int>(i) + 1;
+    if (list[i].keyword == (keyword.IsEmpty() && !automatic ? CString("auto") : keyword))
+      return static_cast<int>(i) + automatic;
   return 0;
+}
+
+// The list index of a row, -1 for "Automatic".
+int ChoiceIndex(const std::vector<PrinterChoice>& list, int row) {
+  const int index = row - AutomaticRows(list);
+  return index >= 0 && index < static_cast<int>(list.size()) ? index : -1;
 }
 
 }  // namespace
@@ -50,10 +72,8 @@ CDevModeDialog::CDevModeDialog(const char* device, const PrinterCapabilities& ca
   m->copies = new QSpinBox;
   m->orientation = new QComboBox;
   for (const auto& media : caps.media) m->paper->addItem(Text(media.text));
-  m->mediaType->addItem(QStringLiteral("Printer default"));
-  for (const auto& c : caps.mediaTypes) m->mediaType->addItem(Text(c.text));
-  m->mediaSource->addItem(QStringLiteral("Printer default"));
-  for (const auto& c : caps.mediaSources) m->mediaSource->addItem(Text(c.text));
+  FillRows(m->mediaType, caps.mediaTypes);
+  FillRows(m->mediaSource, caps.mediaSources);
   m->copies->setRange(1, 999);
   m->orientation->addItem(QStringLiteral("Portrait"));
   m->orientation->addItem(QStringLiteral("Landscape"));
@@ -113,13 +133,13 @@ void CDevModeDialog::Apply(DEVMODE& dm, DEVMODE_CUPS& extra) const {
     dm.dmPaperSize = PaperIdOf(m->caps, static_cast<std::size_t>(c.paper));
     SetKeyword(extra.media, m->caps.media[static_cast<std::size_t>(c.paper)].keyword);
   }
-  dm.dmMediaType = c.mediaType > 0 ? static_cast<DWORD>(255 + c.mediaType) : 0;
-  SetKeyword(extra.mediaType, c.mediaType > 0 ? m->caps.mediaTypes[static_cast<std::size_t>(c.mediaType - 1)].keyword
-                                              : CString());
-  dm.dmDefaultSource = static_cast<short>(c.mediaSource > 0 ? 255 + c.mediaSource : 0);
+  const int type = ChoiceIndex(m->caps.mediaTypes, c.mediaType);
+  dm.dmMediaType = type >= 0 ? static_cast<DWORD>(DMMEDIA_USER + type) : 0;
+  SetKeyword(extra.mediaType, type >= 0 ? m->caps.mediaTypes[static_cast<std::size_t>(type)].keyword : CString());
+  const int source = ChoiceIndex(m->caps.mediaSources, c.mediaSource);
+  dm.dmDefaultSource = static_cast<short>(source >= 0 ? DMBIN_USER + source : 0);
   SetKeyword(extra.mediaSource,
-             c.mediaSource > 0 ? m->caps.mediaSources[static_cast<std::size_t>(c.mediaSource - 1)].keyword
-                               : CString());
+             source >= 0 ? m->caps.mediaSources[static_cast<std::size_t>(source)].keyword : CString());
   dm.dmCopies = static_cast<short>(c.copies);
   dm.dmOrientation = c.landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
   dm.dmFields |= DM_PAPERSIZE | DM_MEDIATYPE | DM_DEFAULTSOURCE | DM_COPIES | DM_ORIENTATION;

@@ -20,8 +20,9 @@ class CDevModeDialog {
   // Writes the choices into the device mode.
   void Apply(DEVMODE& dm, DEVMODE_CUPS& extra) const;
 
-  // The choices, for tests: list indexes (type and source: 0 is the
-  // printer's default, then the printer's list), copies, landscape.
+  // The choices, for tests: list rows (type and source as the driver's
+  // lists: "Automatic" first where the printer lists no "auto" of its own),
+  // copies, landscape.
   struct Choices {
     int paper = -1;
     int mediaType = 0;

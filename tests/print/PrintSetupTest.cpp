@@ -117,8 +117,8 @@ class PrintSetup : public ::testing::Test, public rendertest::RenderFixture {
         [](const char* device, const PrinterCapabilities& caps, DEVMODE& dm, DEVMODE_CUPS& extra) {
           CDevModeDialog options(device, caps, dm, extra);
           CDevModeDialog::Choices c = options.GetChoices();
-          c.mediaType = 2;    // the printer's second: glossy
-          c.mediaSource = 2;  // tray 1
+          c.mediaType = 2;    // glossy, after "Automatic" and plain
+          c.mediaSource = 1;  // tray 1, after the printer's "auto"
           options.SetChoices(c);
           options.Apply(dm, extra);
           return TRUE;

@@ -42,19 +42,25 @@ TEST(DevModeDialog, ShowsTheDeviceModeAndWritesTheChoicesBack) {
   CDevModeDialog dialog("Disc", p.system.m_printers[0].caps, *p.Dm(), *p.Extra());
   CDevModeDialog::Choices c = dialog.GetChoices();
   EXPECT_EQ(c.paper, 0);
-  EXPECT_EQ(c.mediaType, 0);  // the printer's own
-  EXPECT_EQ(c.mediaSource, 1);
+  EXPECT_EQ(c.mediaType, 0);    // "Automatic": the printer's own
+  EXPECT_EQ(c.mediaSource, 0);  // its own "auto" tray
   EXPECT_EQ(c.copies, 4);
   EXPECT_FALSE(c.landscape);
 
-  dialog.SetChoices({2, 3, 0, 2, true});
+  dialog.SetChoices({2, 3, 1, 2, true});
   dialog.Apply(*p.Dm(), *p.Extra());
   EXPECT_EQ(p.Dm()->dmPaperSize, 258);
   EXPECT_STREQ(p.Extra()->media, "custom_5.5x5.5in_5.5x5.5in");
   EXPECT_EQ(p.Dm()->dmMediaType, 258u);
   EXPECT_STREQ(p.Extra()->mediaType, "printable-cd");
-  EXPECT_EQ(p.Dm()->dmDefaultSource, 0);
-  EXPECT_STREQ(p.Extra()->mediaSource, "");
+  EXPECT_EQ(p.Dm()->dmDefaultSource, 257);
+  EXPECT_STREQ(p.Extra()->mediaSource, "tray-1");
+  dialog.SetChoices({2, 0, 0, 2, true});
+  dialog.Apply(*p.Dm(), *p.Extra());
+  EXPECT_EQ(p.Dm()->dmMediaType, 0u);
+  EXPECT_STREQ(p.Extra()->mediaType, "");
+  EXPECT_EQ(p.Dm()->dmDefaultSource, 256);
+  EXPECT_STREQ(p.Extra()->mediaSource, "auto");
   EXPECT_EQ(p.Dm()->dmCopies, 2);
   EXPECT_EQ(p.Dm()->dmOrientation, DMORIENT_LANDSCAPE);
 }
