@@ -157,10 +157,7 @@ void CItemEdit::OnKillFocus(CWnd* newWnd) {
     if (m_pPanel->IsPointerOnTrackButtons()) return;
     // Disabling the buttons moves the focus on: it goes back where it went.
     CWnd* focus = CWnd::GetFocus();
-    ShowWindow(SW_HIDE);
-    m_pGrid->RedrawCurrentRows();
-    m_pGrid->m_nCurTrack = m_pGrid->m_nCurCell = -1;
-    m_pPanel->EnableTrackButtons(FALSE);
+    m_pGrid->EndCellEditing();
     if (focus && focus != this && focus->m_hWnd) focus->SetFocus();
   });
 }

@@ -108,7 +108,10 @@ void CTrackListCtrl::PlaceCellEditor() {
       if (r.IsRectEmpty()) r = c;
       else r.UnionRect(&r, &c);
     }
-    if (r.IsRectEmpty()) return;
+    if (r.IsRectEmpty()) {
+      EndCellEditing();  // the cell is gone (another design)
+      return;
+    }
     r.left += m_nTextIndent;
     r.bottom -= m_nCurCell == 3 ? 1 : 2;
     r.right -= 3;
@@ -121,6 +124,13 @@ void CTrackListCtrl::PlaceCellEditor() {
     const CString text = GetCellText(m_nCurTrack, m_nCurCell);
     if (m_edit.GetWindowText() != text) m_edit.SetWindowText(text);
   });
+}
+
+void CTrackListCtrl::EndCellEditing() {
+  if (m_edit.IsWindowVisible()) m_edit.ShowWindow(SW_HIDE);
+  RedrawCurrentRows();
+  m_nCurTrack = m_nCurCell = -1;
+  if (m_pPanel) m_pPanel->EnableTrackButtons(FALSE);
 }
 
 void CTrackListCtrl::RedrawCurrentRows() {
@@ -243,11 +253,16 @@ void CTrackListCtrl::RemoveTrack() {
     CTavrel6View* view = TextEditorView();
     if (!view || m_nCurTrack < 1 || LastTrack() <= 1) return;  // the last track stays
     const CString name = m_edit.m_strItem;
+    // The grid's reload may end the editing of a cell that went; the
+    // editing goes on at the same cell of the next track, or of the one
+    // before when the last went.
+    const int track = m_nCurTrack, cell = m_nCurCell;
     RecordFieldChange(*view, name, [&] {
       CString text = view->GetFieldText(name);
-      if (tracktext::RemoveTrack(text, m_nCurTrack)) view->SetFieldText(name, text, TRUE);
+      if (tracktext::RemoveTrack(text, track)) view->SetFieldText(name, text, TRUE);
     });
-    if (m_nCurTrack > LastTrack()) m_nCurTrack = LastTrack();
+    m_nCurTrack = std::min(track, LastTrack());
+    m_nCurCell = cell;
     RedrawCurrentRows();
     PlaceCellEditor();
     m_edit.SetFocus();
@@ -512,7 +527,8 @@ void CTrackListCtrl::OnPaint() {
         dc.FillSolidRect(x3 - 1, rowRect.top, 1, rowRect.Height(), frame);
         if (i + 1 >= GetRowCount() || m_rows[i + 1].track != track)
           dc.FillSolidRect(0, rowRect.bottom - 1, x3, 1, frame);
-        if (i > m_nTopRow && m_rows[i - 1].track != track) dc.FillSolidRect(0, rowRect.top, x3, 1, frame);
+        // Above the track: the row above's last line, clear of the cell editor.
+        if (i > m_nTopRow && m_rows[i - 1].track != track) dc.FillSolidRect(0, rowRect.top - 1, x3, 1, frame);
       }
     }
     dc.SelectObject(old);

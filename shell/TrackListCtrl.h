@@ -48,6 +48,8 @@ class CTrackListCtrl : public CWnd {
   void SetCellText(const CString& text);
   void PlaceCellEditor();
   void RedrawCurrentRows();
+  // Hides the cell editor: no cell is current, the track buttons are off.
+  void EndCellEditing();
   void MoveCell(const CString& direction);
   void RemoveTrack();
   int MeasureRowHeight();

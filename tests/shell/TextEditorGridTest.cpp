@@ -381,4 +381,24 @@ TEST_F(TextEditorGridTest, AFontSizeTypedIntoItsBoxIsTakenAtEnter) {
   }
 }
 
+// A design opened from the recent files while a cell is edited (the menu
+// takes no focus) ends the editing of a cell the new design does not have.
+TEST_F(TextEditorGridTest, ADesignOpenedWithoutTheCellEditedEndsItsEditing) {
+  const std::string path = home.root + "/three.vnl";
+  const CString tracks = View().GetFieldText("Track List");
+  View().SetFieldText("Track List", tracktext::Resize(tracks, 3, ""), FALSE);
+  ASSERT_TRUE(theApp.GetDocument()->SaveDesignFile(path.c_str()));
+  View().SetFieldText("Track List", tracks, TRUE);
+  theApp.m_recentFiles.Add(path.c_str());
+  ClickCell(7, 2);
+  ASSERT_TRUE(Grid().m_edit.IsWindowVisible());
+  frame->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1, 0);
+  Pump();
+  ASSERT_EQ(std::string(theApp.GetDocument()->GetPathName()), path);
+  EXPECT_EQ(Grid().GetRowCount(), 3);
+  EXPECT_FALSE(Grid().m_edit.IsWindowVisible());
+  EXPECT_FALSE(ButtonsEnabled());
+  EXPECT_EQ(Grid().m_nCurTrack, -1);
+}
+
 }  // namespace
