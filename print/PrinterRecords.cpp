@@ -310,8 +310,6 @@ void CPrinterRecords::SelectPrintDriver(BOOL bRedraw) {
     RECT letter = Measure(ctx, scaleX, scaleY);
     m_rcPrintableA4 = a4;
     m_rcPrintableLetter = letter;
-    step = 12;
-    step = 13;
     step = 14;
     if (bRedraw && m_pPrinterSettings && m_pPrinterSettings->m_bGuides && m_redrawView) {
       RECT after = GetPrintableRect(11000, 8500);
