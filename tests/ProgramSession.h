@@ -15,13 +15,23 @@
 
 namespace programtest {
 
-class ProgramSession {
- public:
-  ProgramSession(const char* registryKey, bool noSettings) {
-    AfxEnsureGuiApp();
+// The program's resources, image lists and interface fonts, made once for the
+// test program (its environment frees them after the last test).
+inline void LoadProgramResources() {
+  AfxEnsureGuiApp();
+  static const bool loaded = [] {
     RegisterProgramResources();
     theApp.LoadImageLists();
     theApp.CreateUIFonts();
+    return true;
+  }();
+  static_cast<void>(loaded);
+}
+
+class ProgramSession {
+ public:
+  ProgramSession(const char* registryKey, bool noSettings) {
+    LoadProgramResources();
     qputenv("XDG_CONFIG_HOME", m_profile.path().toLocal8Bit());
     theApp.SetRegistryKey(registryKey);
     if (noSettings) theApp.m_bNoSettings = 1;

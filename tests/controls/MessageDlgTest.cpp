@@ -12,6 +12,7 @@
 #include "platform/window/Icons.h"
 #include "platform/window/WndPrivate.h"
 #include "shell/Tavrel6App.h"
+#include "tests/ProgramSession.h"
 
 namespace {
 
@@ -29,13 +30,7 @@ struct Seen {
 class MessageDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    AfxEnsureGuiApp();
-    static bool loaded = false;
-    if (!loaded) {
-      theApp.LoadImageLists();
-      theApp.CreateUIFonts();
-      loaded = true;
-    }
+    programtest::LoadProgramResources();
   }
 
   // Runs the dialog with the request, looks at it, then does what act says.

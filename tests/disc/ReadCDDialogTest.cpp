@@ -21,6 +21,7 @@
 #include "tests/design/LayoutTestSupport.h"
 #include "tests/disc/DiscFixtures.h"
 #include "tests/platform/window/WindowTestUtil.h"
+#include "tests/ProgramSession.h"
 
 using namespace discfixtures;
 
@@ -170,13 +171,7 @@ bool RunDialog(CDialog& dlg, std::vector<Step> steps, int timeoutMs = 15000) {
 class ReadCDDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    AfxEnsureGuiApp();
-    static bool loaded = false;
-    if (!loaded) {
-      theApp.LoadImageLists();
-      theApp.CreateUIFonts();
-      loaded = true;
-    }
+    programtest::LoadProgramResources();
   }
 };
 

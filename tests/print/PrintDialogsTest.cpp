@@ -26,20 +26,14 @@
 #include "shell/Tavrel6App.h"
 #include "tests/design/RenderTestSupport.h"
 #include "tests/print/PrintTestSupport.h"
+#include "tests/ProgramSession.h"
 
 namespace {
 
 class PrintDialogs : public ::testing::Test, public rendertest::RenderFixture {
  protected:
   void SetUp() override {
-    AfxEnsureGuiApp();
-    static bool loaded = false;
-    if (!loaded) {
-      RegisterProgramResources();
-      theApp.LoadImageLists();
-      theApp.CreateUIFonts();
-      loaded = true;
-    }
+    programtest::LoadProgramResources();
     records = std::make_unique<CPrinterRecords>(printers.system);
     records->AttachPrinterRecords(&settings, dir.Path(), {});
     records->InitPrinters();

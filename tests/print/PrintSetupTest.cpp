@@ -28,18 +28,10 @@
 #include "tests/design/RenderTestSupport.h"
 #include "tests/print/PdfSupport.h"
 #include "tests/print/PrintTestSupport.h"
+#include "tests/ProgramSession.h"
 
 namespace {
 
-void LoadResources() {
-  AfxEnsureGuiApp();
-  static bool loaded = false;
-  if (loaded) return;
-  RegisterProgramResources();
-  theApp.LoadImageLists();
-  theApp.CreateUIFonts();
-  loaded = true;
-}
 
 // Runs a dialog; act looks at it and ends it.
 template <class Dlg>
@@ -75,7 +67,7 @@ class PrintSetup : public ::testing::Test, public rendertest::RenderFixture {
  protected:
   void SetUp() override {
     if (!std::getenv("CUPS_SERVER")) GTEST_SKIP() << "no private print server (CUPS_SERVER is not set)";
-    LoadResources();
+    programtest::LoadProgramResources();
     records = std::make_unique<CPrinterRecords>();
     records->AttachPrinterRecords(&settings, dir.Path(), {});
     records->InitPrinters();
@@ -213,7 +205,7 @@ TEST_F(PrintSetup, CancelPutsBackThePrinterAndEveryDeviceMode) {
 // Without printers: the Print dialog's message and no dialog; the command
 // is the menu's.
 TEST(PrintSetupNoPrinters, GivesThePrintDialogsMessage) {
-  LoadResources();
+  programtest::LoadProgramResources();
   CFakePrintSystem none;
   PrintTempDir dir;
   CSettings settings;

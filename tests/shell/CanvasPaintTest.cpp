@@ -9,6 +9,7 @@
 #include "platform/window/WndPrivate.h"
 #include "shell/CanvasWnd.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/ProgramSession.h"
 
 using namespace shelltest;
 
@@ -17,13 +18,7 @@ namespace {
 class CanvasPaintTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    AfxEnsureGuiApp();
-    static bool loaded = false;
-    if (!loaded) {
-      theApp.LoadImageLists();
-      theApp.CreateUIFonts();
-      loaded = true;
-    }
+    programtest::LoadProgramResources();
     AfxSetProgramFolder(home.ProgramFolder().c_str());
     theApp.m_strMachineFile = (home.root + "/no-machine.ini").c_str();
     theApp.m_settings = CSettings();

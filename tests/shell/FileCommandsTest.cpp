@@ -19,6 +19,7 @@
 #include "platform/window/WndPrivate.h"
 #include "shell/AppDesignHost.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/ProgramSession.h"
 
 using namespace shelltest;
 
@@ -39,13 +40,7 @@ bool Exists(const std::string& path) {
 class FileCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    AfxEnsureGuiApp();
-    static bool loaded = false;
-    if (!loaded) {
-      theApp.LoadImageLists();
-      theApp.CreateUIFonts();
-      loaded = true;
-    }
+    programtest::LoadProgramResources();
     AfxSetProgramFolder(home.ProgramFolder().c_str());
     theApp.m_strMachineFile = (home.root + "/no-machine.ini").c_str();
     theApp.m_settings = CSettings();
