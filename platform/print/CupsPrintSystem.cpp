@@ -144,6 +144,22 @@ CString DefaultKeyword(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, cons
   return FromCups(ippGetString(attr, 0, nullptr));
 }
 
+// The keyword of a default paper the user named another way ("Letter",
+// "a4", a PPD name), alone or in a list with a media type or source
+// ("A4,Glossy"); "" when none of the printer's papers is meant.
+CString DefaultMediaKeyword(http_t* http, cups_dest_t* dest, cups_dinfo_t* info,
+                            const std::vector<PrinterMedia>& media, const std::vector<const PpdSize*>& ppdSizes,
+                            const CString& named) {
+  const std::string names = named.ToUtf8();
+  CString found;
+  for (std::size_t start = 0; found.IsEmpty() && start < names.size();) {
+    const std::size_t comma = std::min(names.find(',', start), names.size());
+    found = MediaKeywordOf(http, dest, info, media, ppdSizes, names.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return found;
+}
+
 class CCupsPrintSystem : public CPrintSystem {
  public:
   BOOL EnumPrinters(std::vector<PrinterEntry>& printers) override {
@@ -289,19 +305,9 @@ class CCupsPrintSystem : public CPrintSystem {
     ReadChoices(http, dest.get(), info.get(), "media-source", ppd.inputSlots, c.mediaSources);
 
     c.mediaDefault = DefaultKeyword(http, dest.get(), info.get(), "media");
-    // A size the user named another way ("Letter", "a4", a PPD name), alone
-    // or in a list with a media type or source ("A4,Glossy").
-    if (!c.mediaDefault.IsEmpty()) {
-      const std::string named = c.mediaDefault.ToUtf8();
-      std::size_t start = 0;
-      CString found;
-      while (found.IsEmpty() && start <= named.size()) {
-        const std::size_t comma = std::min(named.find(',', start), named.size());
-        found = MediaKeywordOf(http, dest.get(), info.get(), c.media, ppdSizes, named.substr(start, comma - start));
-        start = comma + 1;
-      }
-      if (!found.IsEmpty()) c.mediaDefault = found;
-    }
+    if (CString found = DefaultMediaKeyword(http, dest.get(), info.get(), c.media, ppdSizes, c.mediaDefault);
+        !found.IsEmpty())
+      c.mediaDefault = found;
     c.mediaTypeDefault = DefaultKeyword(http, dest.get(), info.get(), "media-type");
     c.mediaSourceDefault = DefaultKeyword(http, dest.get(), info.get(), "media-source");
     if (CString own = DestOption(dest.get(), "copies"); !own.IsEmpty())
