@@ -20,7 +20,7 @@ bool Scale(const CxImage& picture, int W, int H, CxImage& out) {
 }
 
 // Rows of a picture stretched at a time when it is drawn once.
-constexpr int kBandRows = 128;
+constexpr int kBandRows = 256;
 
 // The cached path's stretch: w raised to a multiple of 4, h in proportion.
 void CacheSize(int w, int h, int& W, int& H) {

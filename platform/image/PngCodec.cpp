@@ -127,14 +127,24 @@ void DecodePng(CxImage& img, const BYTE* data, size_t size) {
   const size_t rowBytes = png_get_rowbytes(s->png, s->info);
   if (rowBytes < static_cast<size_t>(w) * channels) png_error(s->png, "unexpected row size");
 
-  s->rows.resize(rowBytes * h);
-  s->rowPointers.resize(h);
-  for (png_uint_32 y = 0; y < h; ++y) s->rowPointers[y] = s->rows.data() + y * rowBytes;
+  const bool hasAlpha = !palette && !grey && channels == 4;
+  // Rows of the picture's own layout are decoded where they go.
+  const bool direct = (channels == 1 || channels == 3) && rowBytes == static_cast<size_t>(w) * channels;
+  if (direct) {
+    if (!CreateForDecoding(img, w, h, (palette || grey) ? 8 : 24, CXIMAGE_FORMAT_PNG))
+      png_error(s->png, "not enough memory");
+    s->rowPointers.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y) s->rowPointers[y] = img.GetBits(h - 1 - y);
+  } else {
+    s->rows.resize(rowBytes * h);
+    s->rowPointers.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y) s->rowPointers[y] = s->rows.data() + y * rowBytes;
+  }
   png_read_image(s->png, s->rowPointers.data());
   png_read_end(s->png, nullptr);
 
-  const bool hasAlpha = !palette && !grey && channels == 4;
-  if (!CreateForDecoding(img, w, h, (palette || grey) ? 8 : 24, CXIMAGE_FORMAT_PNG)) png_error(s->png, "not enough memory");
+  if (!direct && !CreateForDecoding(img, w, h, (palette || grey) ? 8 : 24, CXIMAGE_FORMAT_PNG))
+    png_error(s->png, "not enough memory");
   if (palette) {
     png_colorp colors = nullptr;
     int count = 0;
@@ -148,7 +158,7 @@ void DecodePng(CxImage& img, const BYTE* data, size_t size) {
     img.SetGrayPalette();
   }
   if (hasAlpha) img.AlphaCreate();
-  for (png_uint_32 y = 0; y < h; ++y) {
+  for (png_uint_32 y = 0; y < h && !direct; ++y) {
     const BYTE* src = s->rowPointers[y];
     BYTE* dst = img.GetBits(h - 1 - y);
     if (channels == 1 || channels == 3) {

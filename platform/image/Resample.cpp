@@ -322,13 +322,14 @@ bool CxImage::ResamplePart(long newx, long newy, const RECT& part, int interpola
       MixRows2(use[0], use[1], w[0], n > 1 ? w[1] : 0, result.GetBits(static_cast<DWORD>(ph - 1 - y)), rowValues);
     }
   };
-  // Large pictures in bands on several threads (each band its own ring).
+  // Large pictures in bands on several threads (each band its own ring),
+  // each worth at least 128 K pixels of work.
   const long long sourceRows = ty.first.back() + ty.count.back() - ty.first.front();
   const long long work = static_cast<long long>(pw) * ph + static_cast<long long>(sw) * sourceRows;
   const long bands = t_oneThread ? 1
                                  : static_cast<long>(std::min<long long>(
                                        {std::max(1u, std::min(8u, std::thread::hardware_concurrency())),
-                                        std::max(1LL, work / (1 << 19)), ph}));
+                                        std::max(1LL, work / (1 << 17)), ph}));
   auto run = [&](long y0, long y1) {
     if (twoTaps)
       band2(y0, y1);
