@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -192,6 +193,21 @@ class LineEditWidget : public FocusNotifyingEdit<QLineEdit> {
     connect(this, &QLineEdit::textEdited, this, [this] { Notify(this, EN_CHANGE); });
   }
   int leftMargin = 0, rightMargin = 0;
+
+ protected:
+  // A number-only edit refuses a typed character that is no digit (what is
+  // pasted goes in as it is).
+  void keyPressEvent(QKeyEvent* e) override {
+    const CWnd* self = CWnd::FromHandle(this);
+    const QString typed = e->text();
+    const bool character = !typed.isEmpty() && typed[0].isPrint() && !(e->modifiers() & Qt::ControlModifier);
+    if (self && (self->GetStyle() & ES_NUMBER) && character &&
+        !std::all_of(typed.begin(), typed.end(), [](QChar c) { return c >= '0' && c <= '9'; })) {
+      e->accept();
+      return;
+    }
+    FocusNotifyingEdit<QLineEdit>::keyPressEvent(e);
+  }
 };
 
 class TextEditWidget : public FocusNotifyingEdit<QPlainTextEdit> {
@@ -272,6 +288,7 @@ class TextEditWidget : public FocusNotifyingEdit<QPlainTextEdit> {
  public:
   static QTextOption WrapOption(const QPlainTextEdit* te) {
     QTextOption option;
+    option.setAlignment(te->document()->defaultTextOption().alignment());
     option.setWrapMode(te->lineWrapMode() == QPlainTextEdit::NoWrap ? QTextOption::NoWrap
                                                                     : QTextOption::WrapAtWordBoundaryOrAnywhere);
     return option;
@@ -476,6 +493,10 @@ void ApplyControlStyle(QWidget* w, DWORD style) {
     t->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     // Lines wrap at the edit's width unless it scrolls sideways.
     t->setLineWrapMode((style & (WS_HSCROLL | ES_AUTOHSCROLL)) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    // Centred or right-aligned lines, as the edit's style asks.
+    QTextOption option = t->document()->defaultTextOption();
+    option.setAlignment((style & 3) == ES_CENTER ? Qt::AlignHCenter : (style & 3) == ES_RIGHT ? Qt::AlignRight : Qt::AlignLeft);
+    t->document()->setDefaultTextOption(option);
     return;
   }
   if (auto* cb = dynamic_cast<ComboWidget*>(w)) {

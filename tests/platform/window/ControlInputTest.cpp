@@ -315,4 +315,71 @@ TEST(SpinButton, AStepTellsTheOwnerOfItsOneLineBuddysNewText) {
   }
 }
 
+// Styles of edits as the user sees them: a number-only edit takes typed
+// digits only; a multi-line edit centres or right-aligns its lines.
+TEST(EditStyles, ANumberOnlyEditTakesTypedDigitsOnly) {
+  EnsureTestApp();
+  struct Case {
+    const char* name;
+    DWORD style;
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"number-only", ES_NUMBER, "1a2-", "12"},
+      {"plain", 0, "1a2-", "1a2-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Owner owner;
+    ASSERT_TRUE(owner.Make());
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | c.style, CRect(10, 10, 100, 30), &owner, 74));
+    edit.m_hWnd->setFocus();
+    input::Type(edit.m_hWnd, c.typed);
+    EXPECT_EQ(edit.GetWindowText(), c.shown);
+    owner.DestroyWindow();
+  }
+}
+
+TEST(EditStyles, AMultiLineEditAlignsItsLinesAsItsStyleSays) {
+  EnsureTestApp();
+  struct Case {
+    const char* name;
+    DWORD align;
+    int left, right;  // the text's ink: at most this far from the left or the right edge
+  };
+  const Case cases[] = {
+      {"centred", ES_CENTER, -1, -1},
+      {"right", ES_RIGHT, 1000, 12},
+      {"left", ES_LEFT, 12, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Owner owner;
+    ASSERT_TRUE(owner.Make());
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY | c.align, CRect(0, 0, 240, 40), &owner, 75));
+    edit.SetWindowText("Thanks");
+    const QImage shown = edit.m_hWnd->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = shown.pixel(shown.width() - 3, shown.height() - 3);
+    int first = shown.width(), last = -1;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        if (shown.pixel(x, y) != background && x > 2 && x < shown.width() - 3) {
+          first = std::min(first, x);
+          last = std::max(last, x);
+        }
+    ASSERT_GE(last, first);
+    const int fromLeft = first, fromRight = shown.width() - 1 - last;
+    if (c.left < 0) {
+      EXPECT_NEAR(fromLeft, fromRight, 6);
+    } else {
+      EXPECT_LE(fromLeft, c.left);
+      EXPECT_LE(fromRight, c.right);
+    }
+    owner.DestroyWindow();
+  }
+}
+
 }  // namespace
