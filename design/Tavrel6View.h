@@ -152,6 +152,8 @@ class CTavrel6View : public CItemContext {
   // Moves and sizes a "Cover" item; the items of its part follow.
   void SetPartRect(CRichChild* cover, int left, int top, int width, int height);
   void ShowPage(const CString& partName);
+  // m_rcSheet from the current sheet's template.
+  void SetSheetRect();
   // Makes a part item current: selected, its part and sheet the view's.
   void SelectPart(const CString& name);
   void OnViewFrontCover();

@@ -267,15 +267,7 @@ void CTavrel6View::CenterOnPage(BOOL bZoomToFit, BOOL bPickNearest) {
     }
     CRichChild* part = FindItem(m_strPart);
     if (!part) return;
-    const CLabelDim* d = GetTemplate(m_nDiscTemplate);
-    const CLabelDim* t = GetTemplate(m_nCoverTemplate);
-    if (m_strSheet == "1") {
-      if (d) m_rcSheet = RECT{0, 0, d->m_nPage1Width, d->m_nPage1Height};
-    } else if (m_strSheet == "2") {
-      if (t) m_rcSheet = RECT{0, 0, t->m_nPage1Width, t->m_nPage1Height};
-    } else if (t) {
-      m_rcSheet = RECT{0, 0, t->m_nPage2Width, t->m_nPage2Height};
-    }
+    SetSheetRect();
     if (bZoomToFit) ZoomToFit();
     const int w = part->Width(READ_VALUE);
     const int h = m_strSheet == "1" ? w : part->Height(READ_VALUE);

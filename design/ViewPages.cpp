@@ -120,6 +120,20 @@ void CTavrel6View::ApplyTemplate(BOOL bCheckPrintOnCD) {
   });
 }
 
+void CTavrel6View::SetSheetRect() {
+  // The disc sheet is the disc template's first page; the covers are the
+  // cover template's two pages. Without its template the sheet stays.
+  const CLabelDim* d = GetTemplate(m_nDiscTemplate);
+  const CLabelDim* t = GetTemplate(m_nCoverTemplate);
+  if (m_strSheet == "1") {
+    if (d) m_rcSheet = RECT{0, 0, d->m_nPage1Width, d->m_nPage1Height};
+  } else if (m_strSheet == "2") {
+    if (t) m_rcSheet = RECT{0, 0, t->m_nPage1Width, t->m_nPage1Height};
+  } else if (t) {
+    m_rcSheet = RECT{0, 0, t->m_nPage2Width, t->m_nPage2Height};
+  }
+}
+
 void CTavrel6View::ShowPage(const CString& partName) {
   RunGuarded(15, [&] {
     CRichChild* item = FindItem(m_strPart);
@@ -132,15 +146,7 @@ void CTavrel6View::ShowPage(const CString& partName) {
     RenderPages(1044);
     if (!partName.IsEmpty()) m_strPart = partName;
     m_strSheet = item->m_strSheet;
-    const CLabelDim* d = GetTemplate(m_nDiscTemplate);
-    const CLabelDim* t = GetTemplate(m_nCoverTemplate);
-    if (m_strSheet == "1") {
-      if (d) m_rcSheet = RECT{0, 0, d->m_nPage1Width, d->m_nPage1Height};
-    } else if (m_strSheet == "2") {
-      if (t) m_rcSheet = RECT{0, 0, t->m_nPage1Width, t->m_nPage1Height};
-    } else if (t) {
-      m_rcSheet = RECT{0, 0, t->m_nPage2Width, t->m_nPage2Height};
-    }
+    SetSheetRect();
     UpdateScrollSizes();
     PlacePage();
     m_bPageShown = 1;
