@@ -135,16 +135,22 @@ void CButtonMenu::ShowMenu() {
       }
     if (CWnd* parent = GetParent()) parent->SendMessage(WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
     SetRedraw(TRUE);
-    CPoint cursor;
-    GetCursorPos(&cursor);
     CRect hit = r;
     hit.left = x;
-    if (!chosen && hit.PtInRect(cursor)) {
+    // Only the release of the click that closed the popup is swallowed; a
+    // popup closed by Esc with the pointer over the button leaves none.
+    if (!chosen && ClosedByClickOn(hit)) {
       m_bSwallowUp = 1;
     } else {
       RedrawWindow();
     }
   });
+}
+
+BOOL CButtonMenu::ClosedByClickOn(const CRect& screenRect) {
+  CPoint cursor;
+  GetCursorPos(&cursor);
+  return (GetKeyState(VK_LBUTTON) & 0x8000) && screenRect.PtInRect(cursor);
 }
 
 void CButtonMenu::DrawItem(LPDRAWITEMSTRUCT dis) {
@@ -167,6 +173,15 @@ void CButtonMenu::DrawItem(LPDRAWITEMSTRUCT dis) {
       }
       dc.SelectObject(old);
     });
+  });
+}
+
+void CButtonMenu::OnLButtonDown(UINT flags, CPoint point) {
+  RunGuarded(892, [&] {
+    // A press once the popup has closed begins a new click: the click that
+    // closed it left no release for the button (the popup took both).
+    if (!m_bMenuShowing) m_bSwallowUp = 0;
+    CIconButton::OnLButtonDown(flags, point);
   });
 }
 

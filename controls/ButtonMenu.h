@@ -41,6 +41,12 @@ class CButtonMenu : public CIconButton {
   static int EstimatedMenuWidth(const CString& firstCaption);
 
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
   void OnLButtonUp(UINT flags, CPoint point) override;
   void OnDestroy() override;
+
+ protected:
+  // Whether the popup was just closed by a press inside screenRect whose
+  // release is still to come.
+  virtual BOOL ClosedByClickOn(const CRect& screenRect);
 };

@@ -1,5 +1,7 @@
 #include "controls/FontCombo.h"
 
+#include <algorithm>
+
 #include "platform/gdi/FontEnum.h"
 #include "platform/system/Guard.h"
 #include "platform/window/PaintDC.h"
@@ -59,7 +61,7 @@ void CFontNameCombo::FillFonts() {
     std::vector<CString> faces;
     RunGuarded(607, [&] { faces = EnumScalableFontFamilies(); });
     FillFonts(faces);
-    SetDroppedWidth(210);
+    SetDroppedWidth(kDroppedWidth);
   });
 }
 
@@ -140,7 +142,24 @@ void CFontNameCombo::OnCloseUp() {
 void CFontNameCombo::OnDropDown() {
   RunGuarded(907, [&] {
     if (GetCurSel() < 0) SetWindowText(GetWindowText() + "   ");
+    FitDroppedWidth();
   });
+}
+
+void CFontNameCombo::FitDroppedWidth() {
+  CClientDC dc(this);
+  int widest = 0;
+  for (int i = 0; i < GetCount(); ++i) {
+    CFont* font = EntryFont(i);
+    CFont* old = font ? dc.SelectObject(font) : nullptr;
+    CString text;
+    GetLBText(i, text);
+    widest = std::max(widest, static_cast<int>(dc.GetTextExtent(text).cx));
+    if (old) dc.SelectObject(old);
+  }
+  // The text starts 5 pixels in; as much room again at its end, and the
+  // list's scroll bar.
+  SetDroppedWidth(static_cast<UINT>(std::max(kDroppedWidth, widest + 10 + GetSystemMetrics(SM_CXVSCROLL))));
 }
 
 BOOL CFontNameCombo::PreTranslateMessage(MSG* msg) {

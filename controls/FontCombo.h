@@ -41,6 +41,10 @@ class CFontNameCombo : public CComboBox {
   void OnSelChange();
   void OnCloseUp();
   void OnDropDown();
+  // Widens the dropped list to its widest name, drawn in its own face;
+  // never narrower than kDroppedWidth.
+  void FitDroppedWidth();
+  static constexpr int kDroppedWidth = 210;
   // Selects the face's entry in the full list (after the recent names).
   void SelectInFullList(const CString& name);
   // The entry's font (its face at 16 points), made on first use.

@@ -89,13 +89,28 @@ int CIconButton::SetIcon(HICON active, HICON idle) {
   return 0;
 }
 
+namespace {
+
+// An icon resource of the program: its picture, magenta where it is
+// transparent, at the picture's own size (no caller asks for another).
+HICON LoadResourceIcon(int id) {
+  CBitmap bmp;
+  BITMAP info{};
+  if (id <= 0 || !bmp.LoadBitmap(static_cast<UINT>(id)) || !bmp.GetBitmap(&info)) return nullptr;
+  CImageList list;
+  if (!list.Create(info.bmWidth, info.bmHeight, ILC_COLOR24 | ILC_MASK, 1, 0) || list.Add(&bmp, RGB(255, 0, 255)) < 0)
+    return nullptr;
+  return list.ExtractIcon(0);
+}
+
+}  // namespace
+
 int CIconButton::SetIconIds(int activeId, int, int, int idleId, int, int) {
-  // Icons of the program's resources are cut from its image lists.
-  HICON active = activeId >= 0 ? theApp.m_imlTools.ExtractIcon(activeId) : nullptr;
+  HICON active = LoadResourceIcon(activeId);
   if (!active) return SetIcon(nullptr, nullptr);
   HICON idle = nullptr;
   if (idleId == kGreyIcon || idleId == kDarkerIcon) idle = reinterpret_cast<HICON>(static_cast<std::intptr_t>(idleId));
-  else if (idleId > 0) idle = theApp.m_imlTools.ExtractIcon(idleId);
+  else if (idleId > 0) idle = LoadResourceIcon(idleId);
   return SetIcon(active, idle);
 }
 

@@ -216,7 +216,9 @@ CSize CValueSlider::GetBuddySize() {
   RunGuarded(1110, [&] {
     CClientDC dc(this);
     CFont* old = dc.SelectObject(&theApp.m_fontDialog);
-    const CSize ext = dc.GetTextExtent("1800");
+    // The widest value ("+180") and as much room again as one digit: the
+    // box keeps inner margins and its caret beside the text.
+    const CSize ext = dc.GetTextExtent("+1800");
     dc.SelectObject(old);
     size.cx = ext.cx > 25 ? ext.cx : 26;
     size.cy = ext.cy - 1 > 12 ? ext.cy - 1 : 13;

@@ -12,6 +12,7 @@
 #include "editing/ObjectEditor.h"
 #include "platform/files/File.h"
 #include "platform/image/xImage.h"
+#include "shell/Tavrel6App.h"
 
 namespace {
 
@@ -95,6 +96,8 @@ void CTavrel6View::InsertItem(const CString& requested) {
     CString path;
     if (image) {
       CString& folder = host.ImageFolder();
+      // Until a picture was inserted, the dialog starts in the pictures folder.
+      if (folder.IsEmpty()) folder = theApp.m_strFolders[CTavrel6App::kPictures];
       if (!host.ChooseImageFile(folder, path)) return;
     } else if (m_strDiscMode == "Double" && kind != "Text") {
       const int disc = host.ChooseDisc("Which disc would you like to add the text?");

@@ -9,6 +9,7 @@
 #include "editing/ObjectEditor.h"
 #include "editing/ViewEditCommandState.h"
 #include "editing/ViewLayout.h"
+#include "platform/gdi/FontEnum.h"
 #include "platform/system/Help.h"
 #include "platform/system/KnownFolders.h"
 #include "print/PrinterRecords.h"
@@ -432,11 +433,17 @@ void CTavrel6App::SetHelpFilePath() {
   });
 }
 
+CString CTavrel6App::UIFontFace(const std::vector<CString>& families) {
+  for (const CString& family : families)
+    if (family.CompareNoCase("Microsoft Sans Serif") == 0) return "Tahoma";
+  return "Arial";
+}
+
 void CTavrel6App::CreateUIFonts() {
   RunGuarded(1139, [&] {
-    // The interface face: the system offers no "Microsoft Sans Serif", so
-    // the fall-back face is used (mapped to its metric-compatible face).
-    m_strUIFontName = "Arial";
+    // Either face maps to the closest installed one ("Arial" to its
+    // metric-compatible face).
+    m_strUIFontName = UIFontFace(EnumScalableFontFamilies());
     m_nUIFontSize = 85;
     m_fontUI.DeleteObject();
     m_fontUI.CreatePointFont(85, m_strUIFontName);

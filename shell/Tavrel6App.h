@@ -37,6 +37,9 @@ class CTavrel6App : public CWinApp {
   // Start-up steps.
   void LoadImageLists();
   void CreateUIFonts();
+  // The interface face for the installed families: "Tahoma" where the
+  // family "Microsoft Sans Serif" is installed, else "Arial".
+  static CString UIFontFace(const std::vector<CString>& families);
   void SetHelpFilePath();
   // Frees the fonts, image lists and patterns (at exit, before the drawing
   // platform goes; after it the members are empty).

@@ -8,6 +8,7 @@
 
 #include "controls/IconButton.h"
 #include "platform/window/WndPrivate.h"
+#include "res/Resources.h"
 #include "shell/Tavrel6App.h"
 
 namespace {
@@ -58,6 +59,21 @@ TEST(IconButton, SettersRefuseWhatTheyDoNotKnow) {
   b.m_bIsCheckBox = 1;
   b.SetCheck(5, FALSE);
   EXPECT_EQ(b.GetCheck(), 1);
+}
+
+TEST(IconButton, TakesItsIconFromTheProgramsIconResources) {
+  AfxEnsureGuiApp();
+  RegisterProgramResources();
+  theApp.LoadImageLists();
+  CIconButton b;
+  EXPECT_EQ(b.SetIconIds(IDR_MAINFRAME, 0), 0);  // the application's icon, as the About box's link shows it
+  ASSERT_NE(b.m_icons[0].hIcon, nullptr);
+  EXPECT_EQ(b.m_icons[0].cx, 32);
+  EXPECT_EQ(b.m_icons[0].cy, 32);
+  EXPECT_EQ(b.m_icons[1].hIcon, nullptr);
+  // An id that names no resource leaves the button without icons.
+  EXPECT_EQ(b.SetIconIds(9999, 0), 0);
+  EXPECT_EQ(b.m_icons[0].hIcon, nullptr);
 }
 
 TEST(IconButton, ASystemColourChangeKeepsTheBackgroundMode) {

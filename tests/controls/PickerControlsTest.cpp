@@ -145,6 +145,74 @@ TEST(ButtonMenu, EveryOptionShowsItsPictureInThePopupAndTheCurrentOneTheMark) {
   parent.DestroyWindow();
 }
 
+// A button whose popup the test closes as if by a press on the button that
+// is still held.
+struct ClosingClickButton : CButtonMenu {
+  BOOL pressHeld = FALSE;
+  BOOL ClosedByClickOn(const CRect& screenRect) override {
+    return pressHeld || CButtonMenu::ClosedByClickOn(screenRect);
+  }
+};
+
+int g_opened = 0;
+CWnd* g_replayTo = nullptr;  // the closing press also reaches the button while the popup closes
+UINT CloseWithoutChoice(const CMenu&) {
+  ++g_opened;
+  if (g_replayTo) AfxCallWndProc(g_replayTo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
+  return 0;
+}
+
+void Press(CWnd& button) { AfxCallWndProc(&button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10)); }
+void Release(CWnd& button) { AfxCallWndProc(&button, WM_LBUTTONUP, 0, MAKELPARAM(20, 10)); }
+
+TEST(ButtonMenu, OnlyTheReleaseOfTheClickThatClosedThePopupIsSwallowed) {
+  AfxEnsureGuiApp();
+  theApp.LoadImageLists();
+  CommandParent parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE, CRect(100, 100, 400, 200), nullptr, 0));
+  ClosingClickButton button;
+  ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 150, 34), &parent, 32951));
+  button.m_pImageList = &theApp.m_imlTools;
+  button.AddItem("0 degrees", 32962, 6);
+  button.AddItem("90 degrees", 32963, 7);
+  button.SelectItem(0);
+  CRect screen;
+  button.GetWindowRect(&screen);
+  SetCursorPos(screen.left + 20, screen.top + 10);
+  const auto old = CMenu::SetChooser(&CloseWithoutChoice);
+  g_opened = 0;
+
+  // Closed by Esc with the pointer resting on the button: the next click
+  // opens it again.
+  Press(button), Release(button);
+  Press(button), Release(button);
+  EXPECT_EQ(g_opened, 2);
+
+  // Closed by a click on the button whose press and release the popup took:
+  // the next click opens it.
+  button.pressHeld = TRUE;
+  Press(button), Release(button);
+  EXPECT_EQ(g_opened, 3);
+  button.pressHeld = FALSE;
+  Press(button), Release(button);
+  EXPECT_EQ(g_opened, 4);
+
+  // Closed by a click whose press the button also got while the popup
+  // closed: that click's release does not reopen it, the next click does.
+  button.pressHeld = TRUE;
+  g_replayTo = &button;
+  Press(button), Release(button);
+  g_replayTo = nullptr;
+  button.pressHeld = FALSE;
+  EXPECT_EQ(g_opened, 5);
+  Release(button);
+  EXPECT_EQ(g_opened, 5);
+  Press(button), Release(button);
+  EXPECT_EQ(g_opened, 6);
+  CMenu::SetChooser(old);
+  parent.DestroyWindow();
+}
+
 TEST(ValueSlider, APointerOffsetGivesTheNearestPositionOfTheRange) {
   struct Case {
     int min, max, offset, length, pos;

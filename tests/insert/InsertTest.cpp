@@ -3,6 +3,7 @@
 // and free texts, track lists, and the disc question of a double design.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,6 +25,7 @@ class InsertHost : public FakeEditingHost {
  public:
   BOOL ChooseImageFile(CString& folder, CString& path) override {
     ++fileDialogs;
+    startFolders.push_back(folder.str());
     if (file.empty()) return FALSE;
     path = file.c_str();
     folder = path.Left(path.ReverseFind('/') + 1);
@@ -36,6 +38,7 @@ class InsertHost : public FakeEditingHost {
   std::string file;
   int disc = 1;
   int fileDialogs = 0;
+  std::vector<std::string> startFolders;
   std::vector<std::string> questions;
 };
 
@@ -262,6 +265,23 @@ TEST(InsertPicture, NoFileChosenChangesNothing) {
   EXPECT_EQ(f.Names(), before);
   EXPECT_EQ(f.view.m_undoSteps.GetSize(), 0);
   EXPECT_EQ(f.insert.m_nModified, 0);
+}
+
+TEST(InsertPicture, TheFirstPictureIsLookedForInThePicturesFolderTheNextWhereTheLastCameFrom) {
+  InsertFixture f;
+  // The start-up's folders, in a home of the test's own.
+  const char* oldHome = std::getenv("HOME");
+  const std::string home = oldHome ? oldHome : "";
+  setenv("HOME", f.host.root.c_str(), 1);
+  theApp.InitFolders();
+  if (oldHome) setenv("HOME", home.c_str(), 1);
+  const std::string pictures = theApp.m_strFolders[CTavrel6App::kPictures].str();
+  EXPECT_EQ(pictures, f.host.root + "/Pictures");
+  f.view.InsertItem("Image");  // cancelled
+  f.InsertPicture(Fixture("quad24.bmp"));
+  f.InsertPicture(Fixture("quad.jpg"));
+  EXPECT_EQ(f.insert.startFolders,
+            (std::vector<std::string>{pictures, pictures, std::string(TEST_DATA_DIR) + "/image/"}));
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // image-type lookup and the panel mark.
 #include <gtest/gtest.h>
 
+#include "platform/gdi/FontEnum.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/WndPrivate.h"
 #include "shell/Tavrel6App.h"
@@ -19,6 +20,26 @@ TEST(ImageType, ComesFromTheTextAfterTheLastDot) {
                         Case{"a.gif", 6}, Case{"a.tif", 7}, Case{"", -1}, Case{"name.", -1},
                         Case{"/my.folder/file", -1}})
     EXPECT_EQ(theApp.GetImageType(c.name), c.code) << c.name;
+}
+
+TEST(InterfaceFont, IsTahomaWhereMicrosoftSansSerifIsInstalledElseArial) {
+  const struct {
+    std::vector<CString> families;
+    const char* face;
+  } cases[] = {
+      {{"DejaVu Sans", "Microsoft Sans Serif", "Liberation Serif"}, "Tahoma"},
+      {{"microsoft sans serif"}, "Tahoma"},
+      {{"Microsoft Sans", "MS Sans Serif", "Tahoma"}, "Arial"},
+      {{}, "Arial"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CTavrel6App::UIFontFace(c.families), c.face) << c.families.size();
+  // The start-up looks the family up among the faces installed here.
+  AfxEnsureGuiApp();
+  theApp.CreateUIFonts();
+  EXPECT_EQ(theApp.m_strUIFontName, CTavrel6App::UIFontFace(EnumScalableFontFamilies()));
+  LOGFONT lf{};
+  ASSERT_TRUE(theApp.m_fontUI.GetLogFont(&lf));
+  EXPECT_EQ(CString(lf.lfFaceName), theApp.m_strUIFontName);
 }
 
 // A pattern whose every pixel tells where it came from.
