@@ -217,6 +217,16 @@ BOOL CMainFrame::OnEraseBkgnd(CDC* dc) {
   return TRUE;
 }
 
+void CMainFrame::OnLButtonDblClk(UINT flags, CPoint point) {
+  CPoint screen = point;
+  ClientToScreen(&screen);
+  if (m_wndTextEditorBar.IsOnOuterEdge(screen)) {
+    m_wndTextEditorBar.FitToGrid();
+    return;
+  }
+  CFrameWnd::OnLButtonDblClk(flags, point);
+}
+
 void CMainFrame::OnPaint() {
   // What the bars leave of the frame, on every paint: a bar hidden or
   // moved uncovers parts that were never shown before. The docking areas

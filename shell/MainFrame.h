@@ -96,6 +96,9 @@ class CMainFrame : public CFrameWnd {
   void OnTimer(UINT_PTR id) override;
   BOOL OnEraseBkgnd(CDC* dc) override;
   void OnPaint() override;
+  // A double click on the band by which the Text Editor is sized goes to
+  // the panel, as one on its own edge.
+  void OnLButtonDblClk(UINT flags, CPoint point) override;
 
   // Command handlers.
   void ToggleBar(CControlBar* bar, UINT itemId);

@@ -15,8 +15,10 @@ const char* const kFields[5] = {"Artist", "Title", "Year", "Time", "Genre"};
 // The panel's edge below its track buttons, so that they do not end at the
 // edge of the window.
 constexpr int kBottomEdge = 4;
-// The sizing edge along the panel's right side.
+// The sizing edge along the panel's right side, and the band beside it
+// by which the frame sizes the panel.
 constexpr int kSizingEdge = 5;
+constexpr int kOuterEdge = 10;
 }
 
 CTextEditorBar::CTextEditorBar() = default;
@@ -258,10 +260,20 @@ void CTextEditorBar::OnLButtonDblClk(UINT flags, CPoint point) {
     CSizingControlBarCF::OnLButtonDblClk(flags, point);
     return;
   }
-  // The right edge fits the time column and the panel to the grid.
+  FitToGrid();
+}
+
+void CTextEditorBar::FitToGrid() {
   m_wndTrackList.m_strEdge = "Edge";
   m_wndTrackList.OnLButtonDblClk(0, CPoint(0, 0));
   m_wndTrackList.m_strEdge.Empty();
+}
+
+BOOL CTextEditorBar::IsOnOuterEdge(CPoint screen) const {
+  if (!m_hWnd || !IsWindowVisible() || GetDockSideName() != "Left") return FALSE;
+  CRect r;
+  GetWindowRect(&r);
+  return screen.y >= r.top && screen.y < r.bottom && screen.x >= r.right && screen.x < r.right + kOuterEdge;
 }
 
 void CTextEditorBar::OnTrackButton(int kind) {

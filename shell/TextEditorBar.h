@@ -56,6 +56,12 @@ class CTextEditorBar : public CSizingControlBarCF {
   void OnWindowPosChanged(WINDOWPOS* pos) override;
   void OnDestroy() override;
   void OnLButtonDblClk(UINT flags, CPoint point) override;
+  // The grid's time column and the panel fitted to the grid (a double
+  // click on the panel's right edge).
+  void FitToGrid();
+  // Whether a screen point lies on the band beside the docked panel's
+  // right side by which the frame sizes it.
+  BOOL IsOnOuterEdge(CPoint screen) const;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:

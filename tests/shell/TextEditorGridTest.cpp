@@ -306,6 +306,15 @@ TEST_F(TextEditorGridTest, ADoubleClickOnThePanelsRightEdgeFitsTheTimeColumn) {
   DoubleClick(Panel(), CPoint(client.right - 2, client.CenterPoint().y));
   EXPECT_EQ(Grid().m_nColumn[2], want);
   EXPECT_EQ(GridWidth(), Grid().m_nColumn[0] + Grid().m_nColumn[1] + want);
+  // So does the band beside the panel by which it is dragged.
+  TypeCell(4, 3, "4:05");
+  CRect panel;
+  Panel().GetWindowRect(&panel);
+  CPoint beside(panel.right + 3, panel.CenterPoint().y);
+  frame->ScreenToClient(&beside);
+  DoubleClick(*frame, beside);
+  EXPECT_EQ(Grid().m_nColumn[2], std::max(Grid().m_nMinTimeWidth, Width("0:07") + 8));
+  EXPECT_EQ(GridWidth(), Grid().m_nColumn[0] + Grid().m_nColumn[1] + Grid().m_nColumn[2]);
 }
 
 // Up and Down go to the same cell of the track above or below, to the
