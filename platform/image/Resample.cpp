@@ -330,9 +330,48 @@ bool CxImage::ResamplePart(long newx, long newy, const RECT& part, int interpola
                                  : static_cast<long>(std::min<long long>(
                                        {std::max(1u, std::min(8u, std::thread::hardware_concurrency())),
                                         std::max(1LL, work / (1 << 17)), ph}));
+  // Shrinking both ways: each output row sums its source rows first, whole
+  // rows in a straight loop, then its columns. The integer sums are those
+  // of the other order, so the pixels are the same.
+  const bool rowsFirst = !alpha && !twoTaps && newx < sw && newy < sh;
+  // The source columns the part's outputs use.
+  const size_t firstColumn = static_cast<size_t>(tx.first.front());
+  const size_t columns = static_cast<size_t>(tx.first.back() + tx.count.back()) - firstColumn;
+  auto bandRows = [&](long y0, long y1) {
+    const size_t values = columns * 3;
+    std::vector<int32_t> sum(values);
+    for (long y = y0; y < y1; ++y) {
+      const size_t iy = static_cast<size_t>(y);
+      const int32_t* wy = ty.w.data() + ty.offset[iy];
+      std::fill(sum.begin(), sum.end(), 0);
+      for (int j = 0; j < ty.count[iy]; ++j) {
+        const BYTE* row = src->GetBits(static_cast<DWORD>(sh - 1 - (ty.first[iy] + j))) + 3 * firstColumn;
+        const int32_t w = wy[j];
+        int32_t* acc = sum.data();
+        for (size_t i = 0; i < values; ++i) acc[i] += w * row[i];
+      }
+      BYTE* d = result.GetBits(static_cast<DWORD>(ph - 1 - y));
+      for (long x = 0; x < pw; ++x) {
+        const size_t ix = static_cast<size_t>(x);
+        const int32_t* wx = tx.w.data() + tx.offset[ix];
+        const int32_t* m = sum.data() + 3 * (static_cast<size_t>(tx.first[ix]) - firstColumn);
+        int64_t b = 0, g = 0, r = 0;
+        for (int k = 0; k < tx.count[ix]; ++k, m += 3) {
+          b += static_cast<int64_t>(wx[k]) * m[0];
+          g += static_cast<int64_t>(wx[k]) * m[1];
+          r += static_cast<int64_t>(wx[k]) * m[2];
+        }
+        d[3 * x] = FromFixed(b);
+        d[3 * x + 1] = FromFixed(g);
+        d[3 * x + 2] = FromFixed(r);
+      }
+    }
+  };
   auto run = [&](long y0, long y1) {
     if (twoTaps)
       band2(y0, y1);
+    else if (rowsFirst)
+      bandRows(y0, y1);
     else
       band(y0, y1);
   };

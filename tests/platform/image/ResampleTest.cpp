@@ -1,6 +1,7 @@
 // Resampling against the pixels the kit made before bilinear enlarging got
-// its 16-bit path: every channel within 1 of them, and a part of a result
-// exactly the pixels of the whole result there.
+// its 16-bit path and shrinking its rows-first sums: every channel within 1
+// of them (shrinking exact), and a part of a result exactly the pixels of
+// the whole result there.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,7 +13,7 @@ namespace {
 
 // Sharp edges, ramps and noise, so that every weight shows. The reference
 // pictures in image/resample were made from it by the kit's general
-// resampling loop (bilinear, repeated edges), as PNG.
+// resampling loop (bilinear or area averages, repeated edges), as PNG.
 void Pattern(CxImage& img, long w, long h) {
   img.Create(static_cast<DWORD>(w), static_cast<DWORD>(h), 24);
   unsigned seed = static_cast<unsigned>(w * 131 + h);
@@ -68,6 +69,28 @@ TEST(Resample, BilinearStaysWithinOneOfTheEarlierPixels) {
     EXPECT_LE(d.largest, 1);
     // Rounding differs only now and then.
     EXPECT_LE(d.count, 3 * c.dw * c.dh / 50);
+  }
+}
+
+TEST(Resample, ShrinkingKeepsTheEarlierPixels) {
+  // Area averages summed rows first are the same integers: exact, except
+  // where two taps each way take the 16-bit path (halving), within 1.
+  struct Case {
+    long sw, sh, dw, dh;
+    int largest;
+  };
+  const Case cases[] = {{400, 300, 31, 19, 0}, {97, 61, 13, 60, 0}, {64, 64, 7, 5, 0}, {1000, 3, 9, 1, 0},
+                        {300, 200, 150, 100, 1}};
+  for (const Case& c : cases) {
+    char name[96];
+    std::snprintf(name, sizeof name, "resample/area-%ldx%ld-%ldx%ld.png", c.sw, c.sh, c.dw, c.dh);
+    SCOPED_TRACE(name);
+    CxImage earlier(imagetest::Fixture(name).c_str(), CXIMAGE_FORMAT_PNG);
+    ASSERT_TRUE(earlier.IsValid());
+    CxImage src, now;
+    Pattern(src, c.sw, c.sh);
+    ASSERT_TRUE(src.Resample(c.dw, c.dh, CxImage::IM_BILINEAR, CxImage::OM_REPEAT, &now));
+    EXPECT_LE(Compare(now, earlier).largest, c.largest);
   }
 }
 
