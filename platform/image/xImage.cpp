@@ -1,6 +1,7 @@
 #include "platform/image/xImage.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -54,6 +56,17 @@ constexpr DWORD kHeaderSize = sizeof(BITMAPINFOHEADER);
 constexpr unsigned long long kMaxCreateBytes = 1ULL << 31;
 
 DWORD StrideOf(DWORD width, DWORD bpp) { return ((width * bpp + 31) / 32) * 4; }
+
+// Large pictures (photographs) in huge pages where the system offers them:
+// their first touch faults once per 2 MiB instead of once per 4 KiB. Only
+// the whole 2 MiB pages inside the buffer are asked for.
+void AskForHugePages(void* data, size_t size) {
+  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+  if (size < 4 * kHuge) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHuge - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 bool ReadWholeFile(const char* path, std::vector<BYTE>& out, std::string& error) {
   int fd = ::open(path, O_RDONLY | O_CLOEXEC);
@@ -183,6 +196,7 @@ bool CxImage::Allocate(DWORD width, DWORD height, DWORD bpp) {
     m_lastError = "CxImage::Create: not enough memory";
     return false;
   }
+  AskForHugePages(dib.data(), dib.size());
   m_dib.swap(dib);
   m_alpha.clear();
   SelectionDelete();
