@@ -73,6 +73,9 @@ BOOL CDialog::Build(UINT templateId, CWnd* parent, BOOL modal) {
     cw->setGeometry(m_units.ToPixelsX(item.x), m_units.ToPixelsY(item.y), m_units.ToPixelsX(item.cx) + Overhang(cw),
                     (combo ? cw->sizeHint().height() : m_units.ToPixelsY(item.cy)) + Overhang(cw));
     ApplyControlStyle(cw, s);
+    // The Tab key stops only at controls with a tab stop; a click still
+    // gives the others the focus.
+    if (!(s & WS_TABSTOP) && cw->focusPolicy() != Qt::NoFocus) cw->setFocusPolicy(Qt::ClickFocus);
     if (!item.text.IsEmpty()) {
       LRESULT ignored = 0;
       NativeControlMessage(cw, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(item.text.GetString()), ignored);
