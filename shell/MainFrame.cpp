@@ -159,7 +159,11 @@ BOOL CMainFrame::IsTextItemSelected() {
 }
 
 void CMainFrame::InsertItem(const CString& kind) {
-  if (m_insertItem && !kind.IsEmpty()) m_insertItem(kind);
+  if (kind.IsEmpty()) return;
+  if (m_insertItem)
+    m_insertItem(kind);
+  else if (m_pView)
+    m_pView->InsertItem(kind);
 }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {

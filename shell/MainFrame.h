@@ -77,7 +77,8 @@ class CMainFrame : public CFrameWnd {
   CTavrel6View* GetDesignView() const { return m_pView; }
   void SetEditCommandState(CEditCommandState* state) { m_pEditState = state ? state : &m_noEditState; }
   CEditCommandState* GetEditCommandState() const { return m_pEditState; }
-  // Inserts a new item of a kind ("Artist", ..., "Image") into the view.
+  // Inserts a new item of a kind ("Artist", ..., "Image") into the design
+  // view, or hands it to the handler set in its place.
   void SetInsertHandler(std::function<void(const CString&)> handler) { m_insertItem = std::move(handler); }
   void InsertItem(const CString& kind);
   // Where DestroyWindow stores the window placement (the settings record's;

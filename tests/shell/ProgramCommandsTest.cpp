@@ -308,4 +308,39 @@ TEST_F(ProgramCommandsTest, TheCustomColorDialogsUndoRules) {
   EXPECT_EQ(view->m_undoSteps.GetSize(), beforeCancel);
 }
 
+UINT g_barChoice = 0;
+UINT ChooseFromBar(const CMenu&) { return g_barChoice; }
+
+// The main bar's Insert drop-down puts the chosen kind of item on the
+// current part, as Edit > Insert does.
+TEST_F(ProgramCommandsTest, TheMainBarsInsertMenuInsertsTheChosenItem) {
+  StartProgram();
+  const auto oldChooser = CMenu::SetChooser(&ChooseFromBar);
+  struct Case {
+    UINT command;
+    const char* kind;
+    const char* name;  // how the new item's name begins
+  } cases[] = {{ID_INSERT_TEXT, "Text", "Text"}, {ID_INSERT_TIME, "Text", "Time"}, {ID_INSERT_TRACK, "Track", "Track List"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const INT_PTR before = view->m_items.GetSize();
+    g_barChoice = c.command;
+    CToolBar& bar = frame->m_wndMainBar;
+    CRect r;
+    bar.GetItemRect(bar.CommandToIndex(ID_INSERT_MENU), &r);
+    AfxCallWndProc(&bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y));
+    AfxCallWndProc(&bar, WM_LBUTTONUP, 0, MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y));
+    Pump();
+    ASSERT_EQ(view->m_items.GetSize(), before + 1);
+    const CRichChild* added = view->GetSelectedItem();
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->m_strKind, c.kind);
+    EXPECT_EQ(added->m_strName.Find(c.name), 0) << added->m_strName.GetString();
+    EXPECT_TRUE(Command(ID_EDIT_UNDO));
+    Pump();
+    EXPECT_EQ(view->m_items.GetSize(), before) << "one undo step";
+  }
+  CMenu::SetChooser(oldChooser);
+}
+
 }  // namespace
