@@ -386,9 +386,13 @@ class CTavrel6View : public CItemContext {
   void OnEditCopyObject();
   void OnEditPasteObject();
   void OnEditDeleteObject();
+  // Copy Image of a thumbnail's menu: the picture of m_strMenuImagePath.
+  void OnEditCopyImage();
   void CopyTextToClipboard(CRichChild* item);
   void CopyItemToClipboard(CRichChild* item);
   void CopyImageToClipboard(CRichChild* item);
+  // The picture file whose thumbnail's menu was opened last ("" for none).
+  CString m_strMenuImagePath;
   // Runs one of the Edit commands above by its id; FALSE for another id.
   BOOL RunEditCommand(UINT id);
   // Inserting items (editing/ViewInsert.cpp): kind "Artist", "Title",

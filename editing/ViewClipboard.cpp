@@ -83,6 +83,7 @@ BOOL CTavrel6View::RunEditCommand(UINT id) {
     case ID_EDIT_COPY_OBJECT: OnEditCopyObject(); return TRUE;
     case ID_EDIT_PASTE_OBJECT: OnEditPasteObject(); return TRUE;
     case ID_EDIT_DELETE_OBJECT: OnEditDeleteObject(); return TRUE;
+    case ID_EDIT_COPY_IMAGE: OnEditCopyImage(); return TRUE;
     default: return FALSE;
   }
 }
@@ -221,6 +222,27 @@ void CTavrel6View::CopyImageToClipboard(CRichChild* item) {
     std::vector<BYTE> data(dib, dib + item->m_pImage->GetSize());
     SetClipboardData(CF_DIB, data);
     m_pShell->EndWaitCursor();
+  });
+}
+
+void CTavrel6View::OnEditCopyImage() {
+  RunGuarded(656, [&] {
+    const CString path = m_strMenuImagePath;
+    m_strMenuImagePath.Empty();
+    if (path.IsEmpty()) return;
+    // A picture that does not load has said so.
+    CRichChild* item = LoadNewImageItem(path);
+    if (!item) return;
+    item->m_strKind = "Image";
+    struct Release {
+      CTavrel6View& view;
+      CRichChild* item;
+      ~Release() { view.Editor().DeleteItem(item); }
+    } release{*this, item};
+    if (!OpenClipboard()) return;
+    EmptyClipboard();
+    CopyImageToClipboard(item);
+    CloseClipboard();
   });
 }
 

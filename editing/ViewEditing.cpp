@@ -39,7 +39,7 @@ CViewInput::CViewInput(CTavrel6View& view) : m_view(view) {
   MapCommand(ID_BAR_REDO, redo);
   for (UINT id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_CONTEXT_COPY_TEXT, ID_CONTEXT_CUT_TEXT,
                   ID_CONTEXT_PASTE_TEXT, ID_EDIT_CUT_OBJECT, ID_EDIT_COPY_OBJECT, ID_EDIT_PASTE_OBJECT,
-                  ID_EDIT_DELETE_OBJECT})
+                  ID_EDIT_DELETE_OBJECT, ID_EDIT_COPY_IMAGE})
     MapCommand(id, [this, id] { m_view.RunEditCommand(id); });
   static const char* const kInsertKinds[] = {"Artist", "Title", "Track List", "Year", "Time", "Genre", "Text",
                                              "Image"};

@@ -136,6 +136,8 @@ BOOL CViewThumbnailLabel::RemoveBackground() {
   return done;
 }
 
+void CViewThumbnailLabel::SetMenuImagePath(const CString& path) { m_pView->m_strMenuImagePath = path; }
+
 BOOL CViewThumbnailLabel::TakeImageTip() {
   if (!m_bShowImageTip) return FALSE;
   m_bShowImageTip = 0;

@@ -29,9 +29,6 @@ class CViewThumbnailLabel : public CThumbnailLabel {
   BYTE* m_pHelpImage = nullptr;
   // The view's one-time image-tip flag (copied from the setting).
   BYTE m_bShowImageTip = 0;
-  // The source of the Copy Image command.
-  CString m_strMenuImagePath;
-
   // The part a press selects in place of the selected item ("" for none).
   CString PartForThumbnail(BOOL leftButton);
 
@@ -39,7 +36,8 @@ class CViewThumbnailLabel : public CThumbnailLabel {
   BOOL SetBackgroundImage(const CString& path) override;
   BOOL RemoveBackground() override;
   BOOL DropImage(const CString& path, const RECT& clientRect) override;
-  void SetMenuImagePath(const CString& path) override { m_strMenuImagePath = path; }
+  // The source of the view's Copy Image command.
+  void SetMenuImagePath(const CString& path) override;
   BOOL TakeImageTip() override;
   void ImageTipShown(BOOL ticked) override;
 
