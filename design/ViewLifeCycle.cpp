@@ -144,6 +144,9 @@ BOOL CTavrel6View::OnTimer(UINT_PTR id) {
         m_bCanPaint = 0;
         CenterOnPage(TRUE, TRUE);
         m_bCanPaint = 1;
+        // The paint skipped after the drag is this one when the window
+        // drew nothing in between; it is never left out.
+        m_bSkipPaint = 0;
         ShowPage("");
         return;
       default:

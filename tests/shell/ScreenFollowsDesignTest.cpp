@@ -2,7 +2,8 @@
 // that cannot be read or File > New without the default template leave
 // every bar and panel showing the new design, and typing into the Text
 // Editor then writes into that design; after Undo and Redo the canvas and
-// the properties bar show the restored item and its selection.
+// the properties bar show the restored item and its selection; a panel that
+// changes its width leaves the canvas centred on the part.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include "design/Tavrel6Doc.h"
 #include "design/Tavrel6View.h"
 #include "platform/window/WndPrivate.h"
+#include "res/CommandIds.h"
 #include "shell/AppDesignHost.h"
 #include "shell/MainFrame.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -127,6 +129,38 @@ class ScreenFollowsDesignTest : public ProgramTest {
       for (int x = 0; x < std::min(now.width(), fresh.width()); ++x)
         if (!keep.PtInRect(CPoint(x, y)) && now.pixel(x, y) != fresh.pixel(x, y)) ++stale;
     return stale;
+  }
+  // Pumps the program's events for a while (its timers run).
+  static void Wait(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) Settle();
+  }
+  // How far the current part's centre is from the canvas's centre, in
+  // pixels across.
+  int OffCentre() {
+    const CRect part = view->GetItemClientRect(view->FindItem(view->m_strPart), TRUE, TRUE);
+    CRect canvas;
+    frame->GetViewWindow()->GetClientRect(&canvas);
+    return std::abs(part.CenterPoint().x - canvas.CenterPoint().x);
+  }
+  // The Images panel's edge dragged by the mouse, through the main window.
+  void DragImagesEdge(int dx) {
+    CRect bar;
+    frame->m_wndImageBar.GetWindowRect(&bar);
+    QWidget* main = frame->m_hWnd;
+    const QPoint from = main->mapFromGlobal(QPoint(bar.left - 2, bar.CenterPoint().y));
+    auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
+      QCursor::setPos(main->mapToGlobal(p));
+      QMouseEvent e(type, QPointF(p), QPointF(main->mapToGlobal(p)), button, buttons, Qt::NoModifier);
+      QCoreApplication::sendEvent(main, &e);
+      Settle();
+    };
+    send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, from + QPoint(dx / 2, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, from + QPoint(dx, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from + QPoint(dx, 0), Qt::LeftButton, Qt::NoButton);
   }
   CString SizeBox() { return frame->m_wndPropertiesBar.m_cbFontSize.GetWindowText(); }
   static void PressKey(CWnd& edit, Qt::Key key) {
@@ -248,6 +282,33 @@ TEST_F(ScreenFollowsDesignTest, UndoAndRedoShowTheRestoredItemItsSelectionAndIts
   EXPECT_EQ(view->GetItemClientRect(title, TRUE, TRUE), placed);
   EXPECT_EQ(std::string(SizeBox()), std::string(size));
   EXPECT_EQ(StaleCanvasPixels(), 0);
+}
+
+TEST_F(ScreenFollowsDesignTest, APanelThatChangesItsWidthLeavesTheCanvasCentredOnThePart) {
+  Command(ID_VIEW_FRONT_COVER);
+  // The sheet is wider than the canvas: it scrolls.
+  ASSERT_EQ(view->m_ptPageOffset.x, -view->m_sizeMargin.cx);
+  ASSERT_LE(OffCentre(), 1);
+  CRect before;
+  frame->m_wndImageBar.GetWindowRect(&before);
+
+  // The Images panel made wider by its edge.
+  DragImagesEdge(-60);
+  Wait(100);
+  CRect after;
+  frame->m_wndImageBar.GetWindowRect(&after);
+  ASSERT_GT(after.Width(), before.Width());
+  EXPECT_LE(OffCentre(), 1);
+  EXPECT_EQ(StaleCanvasPixels(), 0);
+
+  // The Text Editor hidden and shown again through the Toolbars menu.
+  for (const char* state : {"hidden", "shown"}) {
+    SCOPED_TRACE(state);
+    Command(ID_TOOLBARS_TEXT_EDITOR);
+    Wait(50);
+    EXPECT_LE(OffCentre(), 1);
+    EXPECT_EQ(StaleCanvasPixels(), 0);
+  }
 }
 
 }  // namespace
