@@ -587,6 +587,8 @@ void CPropertiesToolBar::UpdateForItem(CRichChild* item) {
       m_bLayoutSettled = 1;
     }
     if (frame) frame->m_wndTextEditorBar.SetItem(item->m_strName);
+    // The colour bar follows the same item (a part can be coloured).
+    if (frame) frame->m_wndColorBar.UpdateColor(item);
   } catch (...) {
     // A failure here ends the update without a message.
   }

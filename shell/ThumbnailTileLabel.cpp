@@ -114,12 +114,17 @@ BOOL CViewThumbnailLabel::RemoveBackground() {
     if (cover && cover->m_strName == "Front Cover" && cover->m_nFolded &&
         region->m_nLeft + region->m_nWidth / 2 < cover->m_nLeft + cover->m_nWidth / 2)
       wanted = 2;
+    // A background is a picture, or a fill of the part's regions that is not
+    // white; no step when there is neither to take away.
     bool any = false;
     for (INT_PTR i = 0; i < v.m_items.GetSize(); ++i) {
       const CRichChild* it = v.GetItem(i);
-      if (it && it->m_strKind == "Image" && it->m_nBackground == wanted && it->m_strPart == part) any = true;
+      if (!it || it->m_strPart != part) continue;
+      if (it->m_strKind == "Image" && it->m_nBackground == wanted) any = true;
+      if ((it->m_strKind == "Cover" || it->m_strKind == "Boundary") && !it->m_arColors.IsEmpty() &&
+          it->m_arColors[0] && *static_cast<const COLORREF*>(it->m_arColors[0]) != RGB(255, 255, 255))
+        any = true;
     }
-    // No step when there is no background picture to take away.
     if (!any) return;
     v.BeginUndoStep();
     v.RecordUndoEntry("prevOrder", region, "", "");

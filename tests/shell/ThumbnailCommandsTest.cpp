@@ -1,6 +1,7 @@
-// Copy Image in a thumbnail's menu of the running program's Images panel:
-// the thumbnail's picture goes to the clipboard as a picture that other
-// programs can paste.
+// The thumbnails of the running program's Images panel: Copy Image in a
+// thumbnail's menu puts its picture on the clipboard as a picture that
+// other programs can paste; "[No Background]" takes a part's fill colour
+// away as one undo step.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -14,7 +15,10 @@
 #include "design/Tavrel6View.h"
 #include "platform/window/WndPrivate.h"
 #include "res/CommandIds.h"
+#include "shell/AppDesignHost.h"
+#include "shell/ColorToolBar.h"
 #include "shell/ImageGallery.h"
+#include "shell/ImageGalleryWorkers.h"
 #include "shell/MainFrame.h"
 #include "shell/ThumbnailTile.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -23,7 +27,7 @@ using namespace shelltest;
 
 namespace {
 
-class CopyImageTest : public ProgramTest {
+class ThumbnailCommandsTest : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
@@ -33,24 +37,32 @@ class CopyImageTest : public ProgramTest {
     frame = GetMainFrame();
     ASSERT_NE(frame, nullptr);
   }
-  // A tile showing a picture of the Backgrounds folder, once drawn.
-  CImageThumb* PictureTile() {
+  // A tile showing a picture of the Backgrounds folder, or the "[No
+  // Background]" one, once drawn.
+  CImageThumb* Tile(bool noBackground) {
     CImageGallery& gallery = frame->m_wndImageBar.m_gallery;
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 20000) {
       CWinApp::PumpMessages();
-      for (CImageThumb* tile : gallery.m_cells)
-        if (tile->IsWindowVisible() && tile->IsDraggable()) return tile;
+      for (CImageThumb* tile : gallery.m_cells) {
+        const CImageEntry* entry = tile->Entry();
+        if (!entry || !tile->IsWindowVisible()) continue;
+        // A tile in sight is painted.
+        if (entry->m_nState.load() == kEntryReady) tile->RedrawWindow();
+        if (entry->m_nState.load() != kEntryDrawn) continue;
+        if (entry->IsNoBackground() == noBackground) return tile;
+      }
     }
     return nullptr;
   }
+  CImageThumb* PictureTile() { return Tile(false); }
 
   std::unique_ptr<DialogScript> script;
   CMainFrame* frame = nullptr;
 };
 
-TEST_F(CopyImageTest, CopyImagePutsTheThumbnailsPictureOnTheClipboard) {
+TEST_F(ThumbnailCommandsTest, CopyImagePutsTheThumbnailsPictureOnTheClipboard) {
   CImageThumb* tile = PictureTile();
   ASSERT_NE(tile, nullptr);
   const QImage picture(QString::fromLocal8Bit(tile->Entry()->m_strPath.GetString()));
@@ -91,6 +103,44 @@ TEST_F(CopyImageTest, CopyImagePutsTheThumbnailsPictureOnTheClipboard) {
   EXPECT_EQ(theApp.GetView()->FindItem("Image(1)"), nullptr);
   EXPECT_FALSE(theApp.GetDocument()->IsModified());
   EXPECT_TRUE(theApp.GetView()->m_strMenuImagePath.IsEmpty());
+}
+
+TEST_F(ThumbnailCommandsTest, NoBackgroundOnAPartWithOnlyAFillColourMakesItWhiteAsOneUndoStep) {
+  CTavrel6View* view = theApp.GetView();
+  // A blank design: no background pictures.
+  theApp.GetDesignHost()->m_runNewDocumentDialog = [] { return 10; };
+  frame->SendMessage(WM_COMMAND, 57600, 0);
+  theApp.GetDesignHost()->m_runNewDocumentDialog = nullptr;
+  frame->SendMessage(WM_COMMAND, ID_VIEW_FRONT_COVER, 0);
+  CRichChild* front = view->FindItem("Front Cover");
+  ASSERT_NE(front, nullptr);
+  ASSERT_EQ(view->GetSelectedItem(), front);
+  auto fill = [&] { return *static_cast<const COLORREF*>(front->m_arColors[0]); };
+
+  // Coloured from the colour tool bar's first cell.
+  CColorToolBar& colours = frame->m_wndColorBar;
+  const CPoint cell = colours.m_rcPalette.TopLeft() + CPoint(3, 3);
+  colours.OnLButtonDown(MK_LBUTTON, cell);
+  colours.OnLButtonUp(0, cell);
+  ASSERT_NE(fill(), RGB(255, 255, 255));
+  const COLORREF coloured = fill();
+  const INT_PTR steps = view->m_undoSteps.GetSize();
+
+  // The last tile: the panel scrolled to its end.
+  for (int i = 0; i < 4; ++i) frame->m_wndImageBar.OnVScroll(SB_PAGEDOWN, 0, nullptr);
+  CImageThumb* none = Tile(true);
+  ASSERT_NE(none, nullptr);
+  none->OnLButtonDown(MK_LBUTTON, CPoint(50, 50));
+  none->OnLButtonUp(0, CPoint(50, 50));
+  EXPECT_EQ(fill(), RGB(255, 255, 255));
+  EXPECT_EQ(view->m_undoSteps.GetSize(), steps + 1);
+  // Once white there is nothing more to take away.
+  none->OnLButtonDown(MK_LBUTTON, CPoint(50, 50));
+  none->OnLButtonUp(0, CPoint(50, 50));
+  EXPECT_EQ(view->m_undoSteps.GetSize(), steps + 1);
+  frame->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+  EXPECT_EQ(fill(), coloured);
+  theApp.GetDocument()->SetModifiedFlag(FALSE);
 }
 
 }  // namespace
