@@ -251,6 +251,16 @@ void RowSamples(const CxImage& img, DWORD y, bool alpha, BYTE* out) {
   const BYTE* src = img.GetBits(img.GetHeight() - 1 - y);
   const BYTE* a = alpha ? img.AlphaGetPointer(0, static_cast<long>(y)) : nullptr;
   const bool direct = img.GetBpp() == 24;
+  if (direct && !a) {
+    // The common case in one straight loop: blue, green, red to red, green, blue.
+    for (DWORD x = 0; x < w; ++x, src += 3, out += 3) {
+      const BYTE b = src[0], g = src[1], r = src[2];
+      out[0] = r;
+      out[1] = g;
+      out[2] = b;
+    }
+    return;
+  }
   for (DWORD x = 0; x < w; ++x) {
     const RGBQUAD c = direct ? RGBQUAD{src[3 * x], src[3 * x + 1], src[3 * x + 2], 0} : img.GetPixelColor(x, y, false);
     *out++ = c.rgbRed;
@@ -308,9 +318,14 @@ void DeflateStrip(const CxImage& img, bool alpha, bool last, Strip& strip) {
     const BYTE* now = cur.data();
     BYTE* out = line.data() + 1;
     for (size_t i = bpp; i < n; ++i) {
-      const int a = now[i - bpp], b = up[i], c = up[i - bpp];
-      const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-      const int pick = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      // 16 bits hold every value here (at most 510 either way).
+      const int16_t a = now[i - bpp], b = up[i], c = up[i - bpp];
+      const int16_t db = static_cast<int16_t>(b - c), da = static_cast<int16_t>(a - c);
+      const int16_t dp = static_cast<int16_t>(da + db);
+      const int16_t pa = db < 0 ? static_cast<int16_t>(-db) : db;
+      const int16_t pb = da < 0 ? static_cast<int16_t>(-da) : da;
+      const int16_t pc = dp < 0 ? static_cast<int16_t>(-dp) : dp;
+      const int16_t pick = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
       out[i] = static_cast<BYTE>(now[i] - pick);
     }
     strip.adler = adler32(strip.adler, line.data(), static_cast<uInt>(line.size()));
