@@ -14,7 +14,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/ImageList.h"
@@ -146,7 +149,25 @@ class SpinWidget : public TWndWidget<QWidget> {
     if (CWnd* parent = buddy->GetParent())
       parent->SendMessage(WM_COMMAND, MAKEWPARAM(buddy->GetDlgCtrlID(), EN_CHANGE), reinterpret_cast<LPARAM>(buddy->m_hWnd));
   }
+  // As the system's buddy-integer up-down: the number the user typed into the
+  // buddy is the position, when it is a whole number within the range.
+  void ReadBuddy() {
+    if (!buddy || !buddy->m_hWnd) return;
+    CString text;
+    buddy->GetWindowText(text);
+    std::string digits;
+    for (const char c : std::string(text.GetString()))
+      if (c != ',' && c != ' ') digits += c;  // thousands separators and blanks
+    if (digits.empty()) return;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(digits.c_str(), &end, 10);
+    if (*end || errno) return;
+    if (value < std::min(lower, upper) || value > std::max(lower, upper)) return;
+    pos = static_cast<int>(value);
+  }
   void Step(int delta) {
+    ReadBuddy();
     // Windows' up-down counts upward from its upper arrow unless the range runs backwards.
     const int dir = lower <= upper ? 1 : -1;
     NMUPDOWN nm;
@@ -608,7 +629,9 @@ int CSpinButtonCtrl::SetPos(int pos) {
 }
 int CSpinButtonCtrl::GetPos() const {
   auto* w = As<SpinWidget>(this);
-  return w ? w->pos : 0;
+  if (!w) return 0;
+  w->ReadBuddy();
+  return w->pos;
 }
 CWnd* CSpinButtonCtrl::SetBuddy(CWnd* buddy) {
   auto* w = As<SpinWidget>(this);

@@ -315,6 +315,42 @@ TEST(SpinButton, AStepTellsTheOwnerOfItsOneLineBuddysNewText) {
   }
 }
 
+// An up-down steps from the number the user typed into its buddy, as the
+// system's buddy-integer up-down does; text that is no number in the range
+// leaves it stepping from its own position.
+TEST(SpinButton, StepsFromTheNumberTypedIntoItsBuddy) {
+  EnsureTestApp();
+  struct Case {
+    const char* typed;
+    int arrow;  // 0 the upper, 1 the lower
+    const char* shown;
+  } cases[] = {
+      {"5", 0, "6"}, {"5", 1, "4"}, {"1,000", 0, "1001"}, {"abc", 0, "4"}, {"99999", 0, "4"}, {"", 1, "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.arrow ? " down" : " up"));
+    Owner owner;
+    ASSERT_TRUE(owner.Make());
+    CEdit buddy;
+    ASSERT_TRUE(buddy.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(0, 0, 60, 20), &owner, 60));
+    CSpinButtonCtrl spin;
+    ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE, CRect(60, 0, 76, 20), &owner, 61));
+    spin.SetBuddy(&buddy);
+    spin.SetRange(1, 9999);
+    spin.SetPos(3);
+    buddy.m_hWnd->setFocus();
+    input::Key(buddy.m_hWnd, Qt::Key_A, Qt::ControlModifier);
+    input::Key(buddy.m_hWnd, Qt::Key_Backspace);
+    input::Type(buddy.m_hWnd, c.typed);
+    const QList<QToolButton*> arrows = spin.m_hWnd->findChildren<QToolButton*>();
+    ASSERT_EQ(arrows.size(), 2);
+    input::Click(arrows[c.arrow], arrows[c.arrow]->rect().center());
+    EXPECT_EQ(buddy.GetWindowText(), c.shown);
+    EXPECT_EQ(std::to_string(spin.GetPos()), c.shown);
+    owner.DestroyWindow();
+  }
+}
+
 // Styles of edits as the user sees them: a number-only edit takes typed
 // digits only; a multi-line edit centres or right-aligns its lines.
 TEST(EditStyles, ANumberOnlyEditTakesTypedDigitsOnly) {
