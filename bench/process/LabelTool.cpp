@@ -4,6 +4,7 @@
 //   label_tool make-disc OUT.vnl PICTURE      the disc label of the export
 //                                             (picture over the disc, artist,
 //                                             title, 20 tracks)
+//   label_tool make-cover OUT.vnl PICTURE     the same on the front cover
 //   label_tool make-photos OUT.vnl PICTURE... pictures inserted from files on
 //                                             the front cover
 //   label_tool export DESIGN.vnl PART OUT     PART 0-3 at 600 dpi, as the
@@ -134,6 +135,22 @@ int MakeDisc(const char* out, const char* picture) {
   return d.doc.SaveDesignFile(out) ? 0 : 1;
 }
 
+int MakeCover(const char* out, const char* picture) {
+  CToolDesign d;
+  NewDesign(d);
+  CRichChild* cover = d.view.FindItem("Front Cover");
+  CRichChild* bg = AddPicture(d.view, "Front Cover", picture, 0, 0, cover->m_nWidth, cover->m_nHeight);
+  bg->m_nBackground = 1;
+  AddItem(d.view, "Text", "Front Cover", "The Artist\b", 500, 400, 3800, 500, 360);
+  AddItem(d.view, "Text", "Front Cover", "The Album Title\b", 500, 1000, 3800, 500, 280);
+  CString tracks;
+  for (int n = 1; n <= 20; ++n) tracks += FormatC("%d. \bTrack Title Number %d\b %d:%02d\b", n, n, 3 + n % 4, n * 7 % 60);
+  CRichChild* list = AddItem(d.view, "Track", "Front Cover", tracks, 500, 1700, 3800, 2800, 100);
+  list->m_strTextLayout = "Table Format";
+  list->m_strWrapStyle = "Multi-Line";
+  return d.doc.SaveDesignFile(out) ? 0 : 1;
+}
+
 int MakePhotos(const char* out, int count, char** pictures) {
   CToolDesign d;
   NewDesign(d);
@@ -239,6 +256,8 @@ int main(int argc, char** argv) {
   int rc = 2;
   if (task == "make-disc" && argc == 4) {
     rc = MakeDisc(argv[2], argv[3]);
+  } else if (task == "make-cover" && argc == 4) {
+    rc = MakeCover(argv[2], argv[3]);
   } else if (task == "make-photos" && argc >= 4) {
     rc = MakePhotos(argv[2], argc - 3, argv + 3);
   } else if (task == "export" && argc == 5) {
