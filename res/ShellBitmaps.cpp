@@ -192,12 +192,17 @@ Canvas CaseIcons() {
     c.Cell(i * 37, 0, 37, 32);
     const double x = i * 37;
     const bool dvd = i >= 2, dbl = i % 2 == 1;
-    const double w = dvd ? 18 : 24, h = dvd ? 28 : 24;
-    const double x0 = x + 4, y0 = (32 - h) / 2;
+    // The discs stand out of the case's right side, whole within the cell.
+    const double w = dvd ? 18 : 22, h = dvd ? 28 : 24;
+    const double x0 = x + (dvd ? 4 : 2), y0 = (32 - h) / 2;
     c.FillRect(x0, y0, x0 + w, y0 + h, kInk);
     c.Gradient(x0 + 1.5, y0 + 1.5, x0 + w - 1.5, y0 + h - 1.5, Rgb{96, 150, 220}, Rgb{30, 70, 140});
-    Disc(c, x0 + w + 4, 16, dbl ? 7 : 8);
-    if (dbl) Disc(c, x0 + w + 9, 20, 7);
+    if (dbl) {
+      Disc(c, x0 + w + 2, 14, 7);
+      Disc(c, x0 + w + 5, 19, 7);
+    } else {
+      Disc(c, x0 + w + 4, 16, 8);
+    }
   }
   return c;
 }
