@@ -64,9 +64,10 @@ void CObjectEditor::ApplyFont(int errorNumber, const std::function<void(LOGFONT&
 bool CObjectEditor::AllSelected(CRichChild* item, const std::function<bool(INT_PTR)>& test) {
   const auto ranges = FormatRanges(item);
   if (ranges.empty()) {
-    for (INT_PTR i = 0; i < Count(item); ++i)
-      if (!test(i)) return false;
-    return true;
+    // Only a caret: the state the buttons show, that of its character.
+    int s = 0, e = 0;
+    GetSelection(s, e);
+    return s >= 0 && s < Count(item) && test(s);
   }
   for (const auto& [first, last] : ranges)
     for (int i = first; i <= last; ++i)

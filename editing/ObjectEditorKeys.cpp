@@ -468,9 +468,14 @@ void CObjectEditor::UpdateFontSizeBox() {
     } else {
       bool first = true, mixedFace = false, mixedSize = false;
       const INT_PTR n = std::min(Count(item), m_arCharState.GetSize());
+      auto selectedAt = [&](INT_PTR i) {
+        return m_arCharState[i] == 2 || (i >= s && i < e && Selectable(item, static_cast<int>(i), s, e));
+      };
       for (INT_PTR i = 0; i < n; ++i) {
-        const bool selected = m_arCharState[i] == 2 || (m_arCharState[i] != 2 && i >= s && i < e && Selectable(item, i, s, e));
-        if (!selected) continue;
+        // Each selected run with the cell separator that ends it, as the
+        // formatting commands take it.
+        const bool ends = i > 0 && Ch(item, i) == '\b' && selectedAt(i - 1);
+        if (!selectedAt(i) && !ends) continue;
         const LOGFONT* lf = GetFontAt(item, static_cast<int>(i));
         if (!lf) continue;
         const CString f(lf->lfFaceName, static_cast<int>(strnlen(lf->lfFaceName, LF_FACESIZE)));

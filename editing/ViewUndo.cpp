@@ -497,8 +497,9 @@ void CTavrel6View::ApplyUndoStep(BOOL bRedo) {
       if (cursorStart < 0 || cursorStart >= n) cursorStart = 0;
       if (cursorEnd < 0 || cursorEnd >= n) cursorEnd = 0;
       if (n > 0) editor.SetSelection(cursorStart, cursorEnd);
-      // Laid out now, so that the bars show the size it fits itself to.
-      MeasureItem(selected);
+      // An auto-fitting text is laid out now, so that the bars show the
+      // size it fits itself to.
+      if (selected->m_bAutoFit) MeasureItem(selected);
     }
     marks |= SelectionMarksArea();
 

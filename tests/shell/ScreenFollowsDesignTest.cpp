@@ -3,7 +3,9 @@
 // every bar and panel showing the new design, and typing into the Text
 // Editor then writes into that design; after Undo and Redo the canvas and
 // the properties bar show the restored item and its selection; a panel that
-// changes its width leaves the canvas centred on the part.
+// changes its width leaves the canvas centred on the part; Bold and
+// Underline with only a caret toggle as their buttons show the caret's
+// character.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 
 #include "design/Tavrel6Doc.h"
 #include "design/Tavrel6View.h"
+#include "editing/ObjectEditor.h"
 #include "platform/window/WndPrivate.h"
 #include "res/CommandIds.h"
 #include "shell/AppDesignHost.h"
@@ -309,6 +312,98 @@ TEST_F(ScreenFollowsDesignTest, APanelThatChangesItsWidthLeavesTheCanvasCentredO
     EXPECT_LE(OffCentre(), 1);
     EXPECT_EQ(StaleCanvasPixels(), 0);
   }
+}
+
+TEST_F(ScreenFollowsDesignTest, BoldAndUnderlineWithOnlyACaretToggleFromTheCaretsCharacter) {
+  CRichChild* artist = view->FindItem("Artist");
+  ASSERT_NE(artist, nullptr);
+  ASSERT_EQ(std::string(artist->GetText()), "Artist\b");
+  Click(view->GetItemClientRect(artist, TRUE, TRUE).CenterPoint());
+  ASSERT_EQ(view->GetSelectedItem(), artist);
+  // The canvas point at the left edge of a character.
+  auto at = [&](int i) {
+    EXPECT_GT(artist->m_arCharRects.GetSize(), i);
+    if (artist->m_arCharRects.GetSize() <= i) return CPoint();
+    const CRect part = view->GetItemClientRect(view->FindItem(artist->m_strPart), TRUE, TRUE);
+    RECT c = *static_cast<const RECT*>(artist->m_arCharRects[i]);
+    view->MilToDevice(c);
+    return CPoint(part.left + c.left + 1, part.top + (c.top + c.bottom) / 2);
+  };
+  auto weights = [&] {
+    std::string w;
+    for (int i = 0; i < static_cast<int>(artist->m_arChars.GetSize()); ++i)
+      w += CObjectEditor::GetFontAt(artist, i)->lfWeight >= 500 ? 'B' : '-';
+    return w;
+  };
+  auto underlined = [&] {
+    std::string u;
+    for (INT_PTR i = 0; i < artist->m_arUnderline.GetSize(); ++i) u += artist->m_arUnderline[i] ? 'U' : '-';
+    return u;
+  };
+  // A press on the properties bar's Bold (4) or Underline (6) button.
+  auto press = [&](int button) {
+    CPropertiesToolBar& bar = frame->m_wndPropertiesBar;
+    CRect r;
+    bar.GetItemRect(button, &r);
+    bar.OnLButtonDown(MK_LBUTTON, r.CenterPoint());
+    bar.OnLButtonUp(0, r.CenterPoint());
+    Settle();
+  };
+  const int bold = 4, underline = 6;
+  const std::string plain = weights();
+  ASSERT_EQ(plain, "-------");
+
+  // "Art" bold, then Bold with the caret in it and with the caret after it.
+  Drag(at(0), at(3));
+  int s = -1, e = -1;
+  view->Editor().GetSelection(s, e);
+  ASSERT_EQ(s, 0);
+  ASSERT_EQ(e, 3);
+  press(bold);
+  ASSERT_EQ(weights(), "BBB----");
+  Click(at(2));
+  press(bold);
+  EXPECT_EQ(weights(), "-------");
+  Drag(at(0), at(3));
+  press(bold);
+  Click(at(4));
+  press(bold);
+  EXPECT_EQ(weights(), "BBBBBBB");
+
+  // "Art" underlined, then Underline with the caret in it.
+  Drag(at(0), at(3));
+  press(underline);
+  ASSERT_EQ(underlined(), "UUU----");
+  Click(at(1));
+  press(underline);
+  EXPECT_EQ(underlined(), "-------");
+
+  // A bold run whose separator is not bold shows Bold as not pressed, as
+  // pressing it then takes it: "ist" made plain and deleted leaves its
+  // plain run on the separator after a bold "Art".
+  auto right = [&](int i) {
+    const CPoint p = at(i);
+    const RECT c = *static_cast<const RECT*>(artist->m_arCharRects[i]);
+    RECT d = c;
+    view->MilToDevice(d);
+    return CPoint(p.x + (d.right - d.left) - 2, p.y);
+  };
+  Drag(at(3), right(5));
+  press(bold);
+  ASSERT_EQ(weights(), "BBB----");
+  view->CanvasInput()->OnKeyDown(VK_DELETE, 1, 0);
+  view->CanvasInput()->OnKeyUp(VK_DELETE, 1, 0);
+  Settle();
+  ASSERT_EQ(std::string(artist->GetText()), "Art\b");
+  ASSERT_EQ(weights(), "BBB-");
+  Drag(at(0), right(2));
+  view->Editor().GetSelection(s, e);
+  ASSERT_EQ(e, 3);
+  UINT id = 0, style = 0;
+  int image = -1;
+  frame->m_wndPropertiesBar.GetButtonInfo(bold, id, style, image);
+  EXPECT_EQ(image, 0);  // not bold
+  theApp.GetDocument()->SetModifiedFlag(FALSE);
 }
 
 }  // namespace
