@@ -149,6 +149,8 @@ CWnd* CTavrel6App::CreateMainFrame(CDocument* doc) {
     if (m_pSplash && m_pSplash->GetSafeHwnd()) m_pSplash->DestroyWindow();
   };
   m_frame.workArea = [] { return AfxGetWorkArea(); };
+  // The view's own requests to refresh the bars (a part shown, a resize).
+  m_frame.updatePropertyBar = [f] { f->m_wndPropertiesBar.UpdateForItem(nullptr); };
   // Images panel: the view's start-up joins it and starts its search.
   m_frame.startImageBrowser = [f] { f->m_wndImageBar.StartWithView(f->GetDesignView(), f->GetViewWindow()); };
   return f;

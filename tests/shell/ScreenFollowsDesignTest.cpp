@@ -26,6 +26,7 @@
 #include "platform/window/WndPrivate.h"
 #include "res/CommandIds.h"
 #include "shell/AppDesignHost.h"
+#include "shell/ColorToolBar.h"
 #include "shell/MainFrame.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -285,6 +286,19 @@ TEST_F(ScreenFollowsDesignTest, UndoAndRedoShowTheRestoredItemItsSelectionAndIts
   EXPECT_EQ(view->GetItemClientRect(title, TRUE, TRUE), placed);
   EXPECT_EQ(std::string(SizeBox()), std::string(size));
   EXPECT_EQ(StaleCanvasPixels(), 0);
+}
+
+TEST_F(ScreenFollowsDesignTest, AViewButtonShowsItsPartOnTheBars) {
+  for (UINT id : {ID_VIEW_BACK_COVER, ID_VIEW_FRONT_COVER}) {
+    SCOPED_TRACE(id);
+    Command(id);
+    CRichChild* selected = view->GetSelectedItem();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(std::string(selected->m_strName), std::string(view->m_strPart));
+    EXPECT_EQ(std::string(frame->m_wndPropertiesBar.m_strLayout), "Page");
+    // A part can be coloured: the colour bar is not greyed.
+    EXPECT_EQ(frame->m_wndColorBar.m_bGrayed, 0);
+  }
 }
 
 TEST_F(ScreenFollowsDesignTest, APanelThatChangesItsWidthLeavesTheCanvasCentredOnThePart) {
