@@ -24,11 +24,8 @@ namespace {
 class ProgramCommandsTest : public ProgramTest {
  protected:
   void StartProgram() {
-    DialogScript first;
-    first.Add(Dismiss());  // the New Document dialog
-    Start();
-    frame = GetMainFrame();
-    ASSERT_NE(frame, nullptr);
+    StartFirstRun();
+    script.reset();  // each test answers its own dialogs
     view = theApp.GetView();
   }
   void TearDown() override {
@@ -57,7 +54,6 @@ class ProgramCommandsTest : public ProgramTest {
   }
   std::string Text(const char* item) { return view->FindItem(item)->GetText().str(); }
 
-  CMainFrame* frame = nullptr;
   CTavrel6View* view = nullptr;
 };
 

@@ -43,11 +43,7 @@ class ScreenFollowsDesignTest : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    script = std::make_unique<DialogScript>();
-    script->Add(Dismiss());  // the New Document dialog of a first run
-    Start();
-    frame = GetMainFrame();
-    ASSERT_NE(frame, nullptr);
+    StartFirstRun();
     view = theApp.GetView();
   }
   void TearDown() override {
@@ -199,8 +195,6 @@ class ScreenFollowsDesignTest : public ProgramTest {
     EXPECT_EQ(std::string(view->GetFieldText("Artist")), std::string(shown) + "!\x08");
   }
 
-  std::unique_ptr<DialogScript> script;
-  CMainFrame* frame = nullptr;
   CTavrel6View* view = nullptr;
 };
 

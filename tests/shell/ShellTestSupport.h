@@ -17,11 +17,13 @@
 #include <QTimer>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "controls/MessageDlg.h"
 #include "design/Tavrel6View.h"
+#include "shell/MainFrame.h"
 #include "platform/controls/Controls.h"
 #include "platform/system/KnownFolders.h"
 #include "platform/system/ShellOpen.h"
@@ -212,6 +214,15 @@ class ProgramTest : public ::testing::Test {
     ASSERT_TRUE(theApp.GetView()->m_bStartupFinished);
     for (int i = 0; i < 5; ++i) CWinApp::PumpMessages();
   }
+  // A first run, past the New Document dialog it opens; frame is the main
+  // frame, and script answers the dialogs that come later.
+  void StartFirstRun() {
+    script = std::make_unique<DialogScript>();
+    script->Add(Dismiss());
+    Start();
+    frame = GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+  }
   // Closes the main window and runs the shut-down; its exit code.
   int Stop() {
     m_started = false;
@@ -232,6 +243,8 @@ class ProgramTest : public ::testing::Test {
 
   PrivateHome home;
   std::string program;
+  std::unique_ptr<DialogScript> script;
+  CMainFrame* frame = nullptr;
   bool m_started = false;
   ShellOpener m_oldOpener = nullptr;
 };

@@ -33,11 +33,7 @@ class TextEditorGridTest : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    script = std::make_unique<DialogScript>();
-    script->Add(Dismiss());  // the New Document dialog
-    Start();
-    frame = GetMainFrame();
-    ASSERT_NE(frame, nullptr);
+    StartFirstRun();
     // Focus changes reach only the active window.
     frame->m_hWnd->activateWindow();
     QElapsedTimer t;
@@ -188,8 +184,6 @@ class TextEditorGridTest : public ProgramTest {
            Panel().m_btnRemove.IsWindowEnabled();
   }
 
-  std::unique_ptr<DialogScript> script;
-  CMainFrame* frame = nullptr;
 };
 
 TEST_F(TextEditorGridTest, EditingACellEndsWhenTheFocusGoesToAnotherField) {

@@ -31,11 +31,7 @@ class ThumbnailCommandsTest : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    script = std::make_unique<DialogScript>();
-    script->Add(Dismiss());  // the New Document dialog of a first run
-    Start();
-    frame = GetMainFrame();
-    ASSERT_NE(frame, nullptr);
+    StartFirstRun();
   }
   // A tile showing a picture of the Backgrounds folder, or the "[No
   // Background]" one, once drawn.
@@ -58,8 +54,6 @@ class ThumbnailCommandsTest : public ProgramTest {
   }
   CImageThumb* PictureTile() { return Tile(false); }
 
-  std::unique_ptr<DialogScript> script;
-  CMainFrame* frame = nullptr;
 };
 
 TEST_F(ThumbnailCommandsTest, CopyImagePutsTheThumbnailsPictureOnTheClipboard) {

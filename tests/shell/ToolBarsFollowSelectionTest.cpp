@@ -27,11 +27,7 @@ class ToolBarsFollowSelectionTest : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    script = std::make_unique<DialogScript>();
-    script->Add(Dismiss());  // the New Document dialog
-    Start();
-    frame = GetMainFrame();
-    ASSERT_NE(frame, nullptr);
+    StartFirstRun();
   }
   void ClickOn(CRichChild* item) {
     CTavrel6View* view = theApp.GetView();
@@ -42,8 +38,6 @@ class ToolBarsFollowSelectionTest : public ProgramTest {
     CWinApp::PumpMessages();
   }
 
-  std::unique_ptr<DialogScript> script;
-  CMainFrame* frame = nullptr;
 };
 
 TEST_F(ToolBarsFollowSelectionTest, TextAndImageSelectionsReachThePropertiesBar) {
