@@ -20,19 +20,8 @@
 
 namespace {
 
-const std::vector<BYTE>& PhotoJpeg() {
-  static const std::vector<BYTE> bytes = [] {
-    CxImage img;
-    FillSyntheticPhoto(img);
-    std::vector<BYTE> out;
-    img.Encode(out, CXIMAGE_FORMAT_JPG);
-    return out;
-  }();
-  return bytes;
-}
-
 void BM_DecodeJpeg_Kit(benchmark::State& state) {
-  const auto& bytes = PhotoJpeg();
+  const auto& bytes = SyntheticPhotoJpeg();
   for (auto _ : state) {
     CxImage img;
     bool ok = img.Decode(bytes.data(), static_cast<DWORD>(bytes.size()), CXIMAGE_FORMAT_JPG);
@@ -50,7 +39,7 @@ struct Jump {
 void JumpBack(j_common_ptr c) { longjmp(reinterpret_cast<Jump*>(c->err)->buf, 1); }
 
 void BM_DecodeJpeg_PlainLibjpeg(benchmark::State& state) {
-  const auto& bytes = PhotoJpeg();
+  const auto& bytes = SyntheticPhotoJpeg();
   std::vector<BYTE> pixels(4000u * 3000u * 3u);
   for (auto _ : state) {
     jpeg_decompress_struct cinfo;
@@ -80,7 +69,7 @@ BENCHMARK(BM_DecodeJpeg_PlainLibjpeg)->Unit(benchmark::kMillisecond);
 
 #ifdef HAVE_QT_IMAGE
 void BM_DecodeJpeg_Qt(benchmark::State& state) {
-  const auto& bytes = PhotoJpeg();
+  const auto& bytes = SyntheticPhotoJpeg();
   for (auto _ : state) {
     QImage img;
     bool ok = img.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "JPG");

@@ -23,17 +23,6 @@ namespace {
 
 constexpr int kPictures = 20;
 
-const std::vector<BYTE>& PhotoJpeg() {
-  static const std::vector<BYTE> bytes = [] {
-    CxImage img;
-    FillSyntheticPhoto(img);
-    std::vector<BYTE> out;
-    img.Encode(out, CXIMAGE_FORMAT_JPG);
-    return out;
-  }();
-  return bytes;
-}
-
 // The design written once to a file of its own.
 struct PhotoDesign {
   std::filesystem::path folder;
@@ -48,7 +37,7 @@ struct PhotoDesign {
     d.view.m_strCaseType = "Jewel";
     d.view.CreatePages();
     CRichChild* cover = d.view.FindItem("Front Cover");
-    const std::vector<BYTE>& jpeg = PhotoJpeg();
+    const std::vector<BYTE>& jpeg = SyntheticPhotoJpeg();
     for (int i = 0; i < kPictures; ++i) {
       auto* item = new CRichChild;
       item->m_strName = "Image";

@@ -3,6 +3,8 @@
 // recolour large pictures start from it.
 #pragma once
 
+#include <vector>
+
 #include "platform/image/xImage.h"
 
 inline void FillSyntheticPhoto(CxImage& img) {
@@ -15,4 +17,16 @@ inline void FillSyntheticPhoto(CxImage& img) {
       p[2] = static_cast<BYTE>(((x ^ y) & 0x3F) + 96);
     }
   }
+}
+
+// The same picture as a JPEG file's bytes, made once.
+inline const std::vector<BYTE>& SyntheticPhotoJpeg() {
+  static const std::vector<BYTE> bytes = [] {
+    CxImage img;
+    FillSyntheticPhoto(img);
+    std::vector<BYTE> out;
+    img.Encode(out, CXIMAGE_FORMAT_JPG);
+    return out;
+  }();
+  return bytes;
 }
