@@ -3,8 +3,23 @@
 #include <fontconfig/fontconfig.h>
 
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+
+#include "platform/gdi/QtBridge.h"
+
+namespace gdi {
+
+void StartFontWarmUp() {
+  static std::once_flag once;
+  // fontconfig keeps what it loaded and needs nothing undone at exit, so
+  // the worker is left to finish on its own.
+  std::call_once(once, [] { std::thread([] { FcInit(); }).detach(); });
+}
+
+}  // namespace gdi
 
 std::vector<CString> EnumScalableFontFamilies() {
   std::vector<CString> out;

@@ -14,6 +14,7 @@ void EnsureGuiApplication() {
   static char* argv[] = {name, nullptr};
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   new QApplication(argc, argv);
+  StartFontWarmUp();
 }
 
 QImage* BitmapImage(HBITMAP bitmap) { return bitmap && IsLive(bitmap) ? &bitmap->image : nullptr; }

@@ -25,6 +25,10 @@ enum class DeviceKind { Screen, Memory, Printer, Pdf };
 // Call on the main thread before any drawing of text.
 void EnsureGuiApplication();
 
+// Loads the font configuration on a worker, once: the first text measured
+// or drawn then finds it loaded. Called where the application is made.
+void StartFontWarmUp();
+
 // ---- Bitmaps ----
 // The image behind a bitmap, never copied (the bits of a DIB section are its
 // bits). For a bottom-up DIB section the image's rows are stored bottom-up:

@@ -45,6 +45,9 @@ QString FamilyFor(const char* face) {
   return utf8.empty() ? QString("Liberation Sans") : QString::fromStdString(utf8);
 }
 
+// The size faces are matched at, and metrics in font units are read at.
+constexpr double kReferencePixels = 1000.0;
+
 std::string RawKey(const LOGFONT& lf, double px) {
   // Made for every piece of text drawn: integers only, no float formatting.
   std::string k(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
@@ -55,6 +58,16 @@ std::string RawKey(const LOGFONT& lf, double px) {
   return k;
 }
 
+// The face of a family, weight and slant at the reference size, matched by
+// the font configuration once a thread; other sizes are copies of it.
+const QRawFont& FaceFor(const LOGFONT& lf) {
+  thread_local std::unordered_map<std::string, QRawFont> faces;
+  std::string key = RawKey(lf, kReferencePixels);
+  auto it = faces.find(key);
+  if (it != faces.end()) return it->second;
+  return faces.emplace(key, QRawFont::fromFont(MakeQFont(lf, kReferencePixels))).first->second;
+}
+
 const QRawFont& RawFor(const LOGFONT& lf, double px) {
   thread_local std::unordered_map<std::string, QRawFont> cache;
   static const QRawFont none;
@@ -63,8 +76,12 @@ const QRawFont& RawFor(const LOGFONT& lf, double px) {
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
   if (cache.size() > 512) cache.clear();
-  QRawFont raw = QRawFont::fromFont(MakeQFont(lf, px));
+  QRawFont raw = FaceFor(lf);
   if (raw.isValid()) raw.setPixelSize(px);
+  if (!raw.isValid()) {
+    raw = QRawFont::fromFont(MakeQFont(lf, px));
+    if (raw.isValid()) raw.setPixelSize(px);
+  }
   return cache.emplace(key, raw).first->second;
 }
 
@@ -121,7 +138,7 @@ double PixelSizeFor(const LOGFONT& lf) {
   double cell = lf.lfHeight > 0 ? lf.lfHeight : 16.0;
   // A cell height: the em is the cell less the internal leading.
   LOGFONT probe = lf;
-  const QRawFont& raw = RawFor(probe, 1000.0);
+  const QRawFont& raw = RawFor(probe, kReferencePixels);
   if (!raw.isValid()) return cell * 0.87;
   double total = raw.ascent() + raw.descent();
   return total > 0 ? cell * 1000.0 / total : cell;

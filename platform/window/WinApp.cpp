@@ -11,6 +11,7 @@
 #include <QThread>
 #include <atomic>
 
+#include "platform/gdi/QtBridge.h"
 #include "platform/system/MessageBox.h"
 #include "platform/window/KeyTranslate.h"
 #include "platform/window/WndPrivate.h"
@@ -132,6 +133,7 @@ void AfxEnsureGuiApp() {
     static char name[] = "vinacle";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
+    gdi::StartFontWarmUp();
   }
   if (!g_filter) {
     g_filter = new KeyFilter;

@@ -1,5 +1,8 @@
 // Fonts and text: metrics from the project's fonts, extents, turned text,
 // DrawText's flags and text colours.
+#include <QRawFont>
+
+#include <cmath>
 #include <cstring>
 
 #include "GdiTestSupport.h"
@@ -46,6 +49,46 @@ TEST(Fonts, MetricsOfTheProjectFaces) {
     EXPECT_EQ(c.dc.GetTextExtent("Hello"), CSize(k.hello, tm.tmHeight)) << k.face;
     EXPECT_EQ(c.dc.GetTextExtent("", 0).cx, 0);
     c.dc.SelectObject(old);
+  }
+}
+
+// Fonts of every size are copies of one matched face; each measures as the
+// face the font configuration matches at that size.
+TEST(Fonts, EverySizeMeasuresAsTheFaceMatchedAtIt) {
+  TestCanvas c(10, 10);
+  for (const char* face : {"Arial", "Times New Roman", "Courier New"}) {
+    for (const bool bold : {false, true}) {
+      for (const bool italic : {false, true}) {
+        for (const int px : {7, 23, 80, 423}) {
+          SCOPED_TRACE(testing::Message() << face << (bold ? " bold" : "") << (italic ? " italic" : "") << " " << px);
+          LOGFONT lf = Face(face, -px);
+          lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+          lf.lfItalic = italic;
+          CFont font;
+          ASSERT_TRUE(font.CreateFontIndirect(&lf));
+          CFont* old = c.dc.SelectObject(&font);
+          TEXTMETRIC tm{};
+          ASSERT_TRUE(c.dc.GetTextMetrics(&tm));
+          QFont matched = gdi::ToQFont(lf);
+          matched.setPixelSize(px);
+          const QRawFont raw = QRawFont::fromFont(matched);
+          ASSERT_TRUE(raw.isValid());
+          EXPECT_EQ(tm.tmAscent, std::lround(raw.ascent()));
+          EXPECT_EQ(tm.tmDescent, std::lround(raw.descent()));
+          const QString letters = "AWaimxy019";
+          const QList<QPointF> advances =
+              raw.advancesForGlyphIndexes(raw.glyphIndexesForString(letters), QRawFont::UseDesignMetrics);
+          ASSERT_EQ(advances.size(), letters.size());
+          for (int i = 0; i < letters.size(); ++i) {
+            const UINT ch = letters[i].unicode();
+            int w = 0;
+            c.dc.GetCharWidth(ch, ch, &w);
+            EXPECT_EQ(w, std::lround(advances[i].x())) << letters[i].toLatin1();
+          }
+          c.dc.SelectObject(old);
+        }
+      }
+    }
   }
 }
 
