@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/gdi/GdiInternal.h"
 
@@ -48,10 +50,26 @@ bool IsLive(const GdiObjectData* h) {
 
 namespace {
 
+// Brings the pages of a fresh mapping in on several threads: a large page
+// is drawn over at once, and its first touch, page by page on one thread,
+// costs more than the drawing.
+void TouchPages(uchar* p, std::size_t bytes) {
+  constexpr std::size_t kPage = 4096, kShare = std::size_t(4) << 20;
+  const std::size_t threads = std::clamp<std::size_t>(bytes / kShare, 1, std::max(1u, std::thread::hardware_concurrency()));
+  auto touch = [p, bytes, threads](std::size_t i) {
+    const std::size_t end = bytes * (i + 1) / threads;
+    for (std::size_t at = bytes * i / threads / kPage * kPage; at < end; at += kPage) p[at] = 0;
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(touch, i);
+  touch(0);
+  for (std::thread& t : helpers) t.join();
+}
+
 // Zeroed bytes; null when there is no memory (an answer here, not an
 // exception). Large buffers (export pages) are mapped in huge pages where
 // the system offers them, so that their first touch faults once per 2 MiB
-// instead of once per 4 KiB.
+// instead of once per 4 KiB, and touched on several threads.
 BitmapBuffer ZeroedBuffer(std::size_t bytes) {
   constexpr std::size_t kHuge = std::size_t(2) << 20;
   if (bytes >= 4 * kHuge) {
@@ -59,6 +77,7 @@ BitmapBuffer ZeroedBuffer(std::size_t bytes) {
     void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return BitmapBuffer();
     ::madvise(p, mapped, MADV_HUGEPAGE);
+    TouchPages(static_cast<uchar*>(p), bytes);
     return BitmapBuffer(static_cast<uchar*>(p), BufferDeleter{mapped});
   }
   return BitmapBuffer(static_cast<uchar*>(std::calloc(bytes, 1)));
