@@ -183,7 +183,8 @@ bool Open(CToolDesign& d, const char* path, bool show) {
   return d.view.m_items.GetSize() > 0;
 }
 
-int Export(const char* path, int part, const char* out) {
+int Export(const char* path, int part, const char* out, Clock::time_point start) {
+  const auto opening = Clock::now();
   CToolDesign d;
   // A batch export: no canvas, so no page bitmaps.
   if (!Open(d, path, false)) return 1;
@@ -208,8 +209,11 @@ int Export(const char* path, int part, const char* out) {
   job.StartSave(bitmap);
   while (job.State() == CExportJob::kWorking) std::this_thread::sleep_for(std::chrono::microseconds(100));
   const auto t3 = Clock::now();
-  std::fprintf(stderr, "export: alloc %.1f render %.1f save %.1f ms; peak after open %.1f, render %.1f MiB\n",
-               Ms(t0, t1), Ms(t1, t2), Ms(t2, t3), openPeak, renderPeak);
+  if (getenv("DUMPMAPS")) { FILE* f = fopen("/proc/self/smaps", "r"); FILE* o = fopen(getenv("DUMPMAPS"), "w"); char buf[4096]; while (fgets(buf, sizeof buf, f)) fputs(buf, o); fclose(f); fclose(o); }
+  std::fprintf(stderr,
+               "export: alloc %.1f render %.1f save %.1f ms (start %.1f, open %.1f); peak after open %.1f, render "
+               "%.1f MiB\n",
+               Ms(t0, t1), Ms(t1, t2), Ms(t2, t3), Ms(start, opening), Ms(opening, t0), openPeak, renderPeak);
   return job.State() == CExportJob::kSaved ? 0 : 1;
 }
 
@@ -261,7 +265,7 @@ int main(int argc, char** argv) {
   } else if (task == "make-photos" && argc >= 4) {
     rc = MakePhotos(argv[2], argc - 3, argv + 3);
   } else if (task == "export" && argc == 5) {
-    rc = Export(argv[2], std::atoi(argv[3]), argv[4]);
+    rc = Export(argv[2], std::atoi(argv[3]), argv[4], start);
   } else if (task == "open" && argc == 3) {
     CToolDesign d;
     Prepare(d);
