@@ -8,11 +8,10 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <thread>
 #include <unordered_set>
-#include <vector>
 
 #include "platform/gdi/GdiInternal.h"
+#include "platform/system/WorkerPool.h"
 
 void BufferDeleter::operator()(uchar* p) const {
   if (mapped)
@@ -55,15 +54,11 @@ namespace {
 // costs more than the drawing.
 void TouchPages(uchar* p, std::size_t bytes) {
   constexpr std::size_t kPage = 4096, kShare = std::size_t(4) << 20;
-  const std::size_t threads = std::clamp<std::size_t>(bytes / kShare, 1, std::max(1u, std::thread::hardware_concurrency()));
-  auto touch = [p, bytes, threads](std::size_t i) {
-    const std::size_t end = bytes * (i + 1) / threads;
-    for (std::size_t at = bytes * i / threads / kPage * kPage; at < end; at += kPage) p[at] = 0;
-  };
-  std::vector<std::thread> helpers;
-  for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(touch, i);
-  touch(0);
-  for (std::thread& t : helpers) t.join();
+  const std::size_t pieces = std::clamp<std::size_t>(bytes / kShare, 1, AfxPieceThreads());
+  AfxRunInPieces(pieces, [p, bytes, pieces](std::size_t i) {
+    const std::size_t end = bytes * (i + 1) / pieces;
+    for (std::size_t at = bytes * i / pieces / kPage * kPage; at < end; at += kPage) p[at] = 0;
+  });
 }
 
 // Zeroed bytes; null when there is no memory (an answer here, not an

@@ -12,13 +12,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "platform/image/Codecs.h"
+#include "platform/system/WorkerPool.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ Taps MakeTaps(long n, long m, int mode, long from, long to) {
   taps.count.resize(static_cast<size_t>(to - from));
   taps.offset.resize(static_cast<size_t>(to - from));
   const double scale = static_cast<double>(n) / m;
-  std::vector<double> wf;
+  std::vector<double> wf, folded;
   std::vector<int32_t> fixed;
   for (long i = from; i < to; ++i) {
     long lo;
@@ -74,7 +74,7 @@ Taps MakeTaps(long n, long m, int mode, long from, long to) {
     // Fold the taps beyond the edges into the edge pixels.
     const long a = std::clamp<long>(lo, 0, n - 1);
     const long b = std::clamp<long>(lo + static_cast<long>(wf.size()) - 1, 0, n - 1);
-    std::vector<double> folded(static_cast<size_t>(b - a + 1), 0.0);
+    folded.assign(static_cast<size_t>(b - a + 1), 0.0);
     double sum = 0;
     for (size_t k = 0; k < wf.size(); ++k) {
       const long s = std::clamp<long>(lo + static_cast<long>(k), a, b);
@@ -248,7 +248,10 @@ bool CxImage::ResamplePart(long newx, long newy, const RECT& part, int interpola
   // The cubic kernel's negative weights could leave 16 bits.
   const bool twoTaps = !alpha && interpolation != IM_BICUBIC && TwoTaps::Fit(tx) && TwoTaps::Fit(ty);
 
-  CxImage result;
+  // Made where it goes (the caller's band keeps its buffer from band to
+  // band), unless it is this picture itself.
+  CxImage own;
+  CxImage& result = &out == this ? own : out;
   // Every pixel is written below; only the rows' filler bytes are set.
   if (!ximage::CreateForDecoding(result, static_cast<DWORD>(pw), static_cast<DWORD>(ph), 24, m_type)) {
     out.m_lastError = result.GetLastError();
@@ -328,7 +331,7 @@ bool CxImage::ResamplePart(long newx, long newy, const RECT& part, int interpola
   const long long work = static_cast<long long>(pw) * ph + static_cast<long long>(sw) * sourceRows;
   const long bands = t_oneThread ? 1
                                  : static_cast<long>(std::min<long long>(
-                                       {std::max(1u, std::min(8u, std::thread::hardware_concurrency())),
+                                       {static_cast<long long>(std::min<size_t>(8, AfxPieceThreads())),
                                         std::max(1LL, work / (1 << 17)), ph}));
   // Shrinking both ways: each output row sums its source rows first, whole
   // rows in a straight loop, then its columns. The integer sums are those
@@ -375,18 +378,17 @@ bool CxImage::ResamplePart(long newx, long newy, const RECT& part, int interpola
     else
       band(y0, y1);
   };
-  std::vector<std::thread> threads;
-  for (long i = 1; i < bands; ++i) threads.emplace_back(run, ph * i / bands, ph * (i + 1) / bands);
-  run(0, ph / bands);
-  for (auto& t : threads) t.join();
+  AfxRunInPieces(static_cast<size_t>(bands), [&](size_t i) {
+    const long band = static_cast<long>(i);
+    run(ph * band / bands, ph * (band + 1) / bands);
+  });
   result.SetXDPI(m_xdpi);
   result.SetYDPI(m_ydpi);
   result.m_jpegQuality = m_jpegQuality;
   result.m_enabled = m_enabled;
-  if (m_transIndex >= 0) {
-    result.m_transIndex = m_transIndex;
-    result.m_transColor = src->GetTransColor();
-  }
-  out = std::move(result);
+  result.m_transIndex = m_transIndex >= 0 ? m_transIndex : -1;
+  result.m_transColor = m_transIndex >= 0 ? src->GetTransColor() : RGBQUAD{0, 0, 0, 0};
+  result.m_lastError.clear();
+  if (&result != &out) out = std::move(result);
   return true;
 }

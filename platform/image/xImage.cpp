@@ -188,16 +188,21 @@ bool CxImage::Allocate(DWORD width, DWORD height, DWORD bpp) {
     return false;
   }
   DWORD colors = bpp <= 8 ? (1u << bpp) : 0;
-  decltype(m_dib) dib;
-  try {
-    dib.resize(kHeaderSize + colors * 4 + static_cast<size_t>(bytes));
-    std::memset(dib.data(), 0, kHeaderSize + colors * 4);
-  } catch (const std::bad_alloc&) {
-    m_lastError = "CxImage::Create: not enough memory";
-    return false;
+  // A picture of the same size keeps its buffer (a resampled band made
+  // again and again); the rows are the caller's to write either way.
+  const size_t size = kHeaderSize + colors * 4 + static_cast<size_t>(bytes);
+  if (m_dib.size() != size) {
+    decltype(m_dib) dib;
+    try {
+      dib.resize(size);
+    } catch (const std::bad_alloc&) {
+      m_lastError = "CxImage::Create: not enough memory";
+      return false;
+    }
+    AskForHugePages(dib.data(), dib.size());
+    m_dib.swap(dib);
   }
-  AskForHugePages(dib.data(), dib.size());
-  m_dib.swap(dib);
+  std::memset(m_dib.data(), 0, kHeaderSize + colors * 4);
   m_alpha.clear();
   SelectionDelete();
   m_stride = stride;
