@@ -125,6 +125,22 @@ TEST(Resample, APartIsThatPartOfTheWholeResult) {
       }
     EXPECT_EQ(wrong, 0);
   }
+  // Made into a band that held another picture of its size (with alpha
+  // and a transparent colour): the same pixels, and nothing of the old.
+  {
+    CxImage src, fresh, reused;
+    Pattern(src, 37, 23);
+    const RECT band{0, 8, 101, 24};
+    ASSERT_TRUE(src.ResamplePart(101, 67, band, CxImage::IM_BILINEAR, fresh));
+    Pattern(reused, 101, 16);
+    reused.AlphaCreate();
+    reused.SetTransIndex(0);
+    reused.SetTransColor(RGBQUAD{1, 2, 3, 0});
+    ASSERT_TRUE(src.ResamplePart(101, 67, band, CxImage::IM_BILINEAR, reused));
+    EXPECT_FALSE(reused.AlphaIsValid());
+    EXPECT_FALSE(reused.IsTransparent());
+    EXPECT_EQ(Compare(fresh, reused).count, 0);
+  }
   CxImage src, out;
   Pattern(src, 10, 10);
   for (RECT bad : {RECT{0, 0, 0, 5}, RECT{-1, 0, 5, 5}, RECT{0, 0, 21, 5}, RECT{3, 3, 2, 4}})
