@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/gdi/DCInternal.h"
+#include "platform/system/WorkerPool.h"
 
 using namespace gdi;
 
@@ -311,6 +312,44 @@ Region InsideBorder(int top, const std::vector<EllipseSpan>& rows) {
   return full - Region::FromRows(top, inner);
 }
 
+// A large solid fill (a page's background, a disc's colour) shared out by
+// rows to the kept threads: one thread cannot write memory as fast as
+// several. False when it is too small to be worth it.
+bool FillShared(GdiDCState& s, const Region& shape, std::uint32_t colour) {
+  constexpr long long kShareBytes = 4LL << 20;
+  const Pixels& px = s.surface->pixels;
+  if (px.fmt != Fmt::Rgb32 && px.fmt != Fmt::Bgr24 && px.fmt != Fmt::Rgb24) return false;
+  struct Span {
+    int y0, y1, x0, x1;
+  };
+  std::vector<Span> spans;
+  long long area = 0;
+  ForVisible(s, shape, [&](int y0, int y1, int x0, int x1) {
+    spans.push_back(Span{y0, y1, x0, x1});
+    area += static_cast<long long>(y1 - y0) * (x1 - x0);
+  });
+  const long long bytes = area * (px.fmt == Fmt::Rgb32 ? 4 : 3);
+  const std::size_t pieces = static_cast<std::size_t>(std::min<long long>(bytes / kShareBytes, AfxPieceThreads()));
+  if (pieces < 2) return false;
+  int top = spans.front().y0, bottom = spans.front().y1;
+  for (const Span& k : spans) {
+    top = std::min(top, k.y0);
+    bottom = std::max(bottom, k.y1);
+  }
+  // Piece i fills rows [rowOf(i), rowOf(i + 1)) of every span.
+  auto rowOf = [&](std::size_t i) {
+    return top + static_cast<int>(static_cast<long long>(bottom - top) * static_cast<long long>(i) /
+                                  static_cast<long long>(pieces));
+  };
+  AfxRunInPieces(pieces, [&](std::size_t i) {
+    const int from = rowOf(i), to = rowOf(i + 1);
+    for (const Span& k : spans)
+      for (int y = std::max(k.y0, from); y < std::min(k.y1, to); ++y)
+        ApplyRop2(px, y, k.x0, k.x1 - k.x0, R2_COPYPEN, colour);
+  });
+  return true;
+}
+
 }  // namespace
 
 void FillDeviceRegion(GdiDCState& s, const Region& shape, const GdiBrushData* brush, int rop2) {
@@ -324,6 +363,7 @@ void FillDeviceRegion(GdiDCState& s, const Region& shape, const GdiBrushData* br
   const Pixels& px = s.surface->pixels;
   bool solid = brush->style != BS_PATTERN;
   std::uint32_t c = ToPix(brush->color);
+  if (solid && rop2 == R2_COPYPEN && FillShared(s, shape, c)) return;
   ForVisible(s, shape, [&](int y0, int y1, int x0, int x1) {
     for (int y = y0; y < y1; ++y) {
       if (solid) ApplyRop2(px, y, x0, x1 - x0, rop2, c);

@@ -67,11 +67,11 @@ struct Surface {
 
 const char* Name(Kind k) { return k == kTopDown24 ? "24 top-down" : k == kBottomUp24 ? "24 bottom-up" : "32"; }
 
-// The ring of a disc label, as the export clips to it.
-void ClipToRing(CDC& dc, CRgn& ring) {
+// The ring of a disc label, as the export clips to it (scale times larger).
+void ClipToRing(CDC& dc, CRgn& ring, int scale = 1) {
   CRgn outer, hole;
-  outer.CreateEllipticRgn(3, 2, 60, 57);
-  hole.CreateEllipticRgn(22, 21, 40, 39);
+  outer.CreateEllipticRgn(3 * scale, 2 * scale, 60 * scale, 57 * scale);
+  hole.CreateEllipticRgn(22 * scale, 21 * scale, 40 * scale, 39 * scale);
   ring.CreateRectRgn(0, 0, 0, 0);
   ring.CombineRgn(&outer, &hole, RGN_DIFF);
   dc.SelectClipRgn(&ring);
@@ -105,6 +105,29 @@ TEST(FillCopyPixels, SolidFillsTouchExactlyTheVisiblePartOfTheRectangle) {
         for (int x = 0; x < s.w; ++x) {
           const bool inside = x >= c.rect.left && x < c.rect.right && y >= c.rect.top && y < c.rect.bottom &&
                               (!c.ring || ring.PtInRegion(x, y));
+          wrong += s.Get(x, y) != (inside ? want : before[static_cast<size_t>(y) * s.w + x]);
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+}
+
+// Pages of many megabytes are filled by several threads, row ranges each:
+// still exactly the visible part.
+TEST(FillCopyPixels, LargeFillsSharedOutTouchExactlyTheVisiblePart) {
+  for (Kind k : {kTopDown24, kCompatible32})
+    for (const bool ring : {false, true}) {
+      SCOPED_TRACE(testing::Message() << Name(k) << (ring ? " in the ring" : ""));
+      Surface s(k, 1830, 1770, 11);
+      const std::vector<DWORD> before = s.All();
+      CRgn clip;
+      if (ring) ClipToRing(s.dc, clip, 30);
+      const RECT rect{-4, 1, 1830, 1769};
+      s.dc.FillSolidRect(&rect, RGB(200, 40, 90));
+      const DWORD want = TestCanvas::Qt(RGB(200, 40, 90));
+      long wrong = 0;
+      for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) {
+          const bool inside = y >= rect.top && y < rect.bottom && (!ring || clip.PtInRegion(x, y));
           wrong += s.Get(x, y) != (inside ? want : before[static_cast<size_t>(y) * s.w + x]);
         }
       EXPECT_EQ(wrong, 0);
