@@ -64,14 +64,16 @@ void TouchPages(uchar* p, std::size_t bytes) {
 // Zeroed bytes; null when there is no memory (an answer here, not an
 // exception). Large buffers (export pages) are mapped in huge pages where
 // the system offers them, so that their first touch faults once per 2 MiB
-// instead of once per 4 KiB, and touched on several threads.
+// instead of once per 4 KiB, and touched on several threads. The tail past
+// the last whole huge page stays in small pages: a huge page there would
+// hold mostly nothing.
 BitmapBuffer ZeroedBuffer(std::size_t bytes) {
   constexpr std::size_t kHuge = std::size_t(2) << 20;
   if (bytes >= 4 * kHuge) {
     const std::size_t mapped = (bytes + kHuge - 1) / kHuge * kHuge;
     void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return BitmapBuffer();
-    ::madvise(p, mapped, MADV_HUGEPAGE);
+    ::madvise(p, bytes / kHuge * kHuge, MADV_HUGEPAGE);
     TouchPages(static_cast<uchar*>(p), bytes);
     return BitmapBuffer(static_cast<uchar*>(p), BufferDeleter{mapped});
   }
