@@ -80,11 +80,17 @@ class CPrintSystem {
   // Sends a PDF document to the printer's queue as one job with the options
   // (IPP names and values). TRUE when the server took it (Accepted or Held).
   // Returns within seconds when the server does not answer.
-  virtual BOOL SubmitJob(const char* printer, const char* title, const std::vector<BYTE>& pdf,
-                         const PrintJobOptions& options, PrintJobResult& result);
+  virtual BOOL SubmitJob(const char* /*printer*/, const char* /*title*/, const std::vector<BYTE>& /*pdf*/,
+                         const PrintJobOptions& /*options*/, PrintJobResult& result) {
+    result = PrintJobResult();
+    result.message = "This print system takes no jobs.";
+    return FALSE;
+  }
 };
 
-// The process's print system.
+// The process's print system: CUPS, loaded the first time it is asked for
+// (PrintSystem.cpp); one whose service cannot be reached when CUPS cannot be
+// loaded.
 CPrintSystem& GetPrintSystem();
 // Installs another one (null for CUPS again) and returns the one it replaces
 // (null when that was CUPS). The caller keeps ownership.

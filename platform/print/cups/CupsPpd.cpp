@@ -1,4 +1,4 @@
-#include "platform/print/CupsPpd.h"
+#include "platform/print/cups/CupsPpd.h"
 
 // The PPD interface is the only one that gives a queue's own texts.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"

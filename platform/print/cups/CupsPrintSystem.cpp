@@ -1,5 +1,5 @@
 // The print system over libcups: destinations, their defaults and supported
-// values, the media sizes with their margins.
+// values, the media sizes with their margins. Built into the CUPS module.
 #include <cups/cups.h>
 
 #include <algorithm>
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/print/CupsPpd.h"
-#include "platform/print/PrintSystem.h"
+#include "platform/print/cups/CupsModule.h"
+#include "platform/print/cups/CupsPpd.h"
 
 namespace {
 
@@ -347,24 +347,9 @@ class CCupsPrintSystem : public CPrintSystem {
   }
 };
 
-CPrintSystem* g_pInstalled = nullptr;
-
 }  // namespace
 
-BOOL CPrintSystem::SubmitJob(const char*, const char*, const std::vector<BYTE>&, const PrintJobOptions&,
-                             PrintJobResult& result) {
-  result = PrintJobResult();
-  result.message = "This print system takes no jobs.";
-  return FALSE;
-}
-
-CPrintSystem& GetPrintSystem() {
+CPrintSystem* VinacleCupsPrintSystem() {
   static CCupsPrintSystem cups;
-  return g_pInstalled ? *g_pInstalled : cups;
-}
-
-CPrintSystem* SetPrintSystem(CPrintSystem* system) {
-  CPrintSystem* old = g_pInstalled;
-  g_pInstalled = system;
-  return old;
+  return &cups;
 }
