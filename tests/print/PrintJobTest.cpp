@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <string_view>
 
 #include "platform/print/PrintSystem.h"
 #include "platform/print/PrinterDevice.h"
@@ -348,16 +349,23 @@ TEST_F(PrintJobTest, EveryPageOfAJobPutsItsPartsWhereTheTemplateDoes) {
 
 namespace {
 
-// The newest document the driverless printer kept, waiting up to 20 s for
-// one newer than since.
+// The newest document of the program's jobs ("Vinacle") the driverless
+// printer kept, waiting up to 20 s for one newer than since. The printer
+// names each "ID-vinacle.pdf"; tests running beside this one send it jobs
+// under titles of their own.
 std::string NewestReceived(std::filesystem::file_time_type since) {
   const char* folder = std::getenv("VINACLE_IPP_PRINTER_SPOOL");
   if (!folder) return {};
+  const auto ours = [](const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    constexpr std::string_view kEnd = "-vinacle.pdf";
+    return name.size() > kEnd.size() && name.compare(name.size() - kEnd.size(), kEnd.size(), kEnd) == 0;
+  };
   for (int i = 0; i < 100; ++i) {
     std::string best;
     std::filesystem::file_time_type when = since;
     for (const auto& e : std::filesystem::directory_iterator(folder))
-      if (e.path().extension() == ".pdf" && e.last_write_time() > when) {
+      if (ours(e.path()) && e.last_write_time() > when) {
         when = e.last_write_time();
         best = e.path().string();
       }
