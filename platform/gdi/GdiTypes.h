@@ -2,6 +2,8 @@
 // bitmaps, pens, brushes, fonts and regions.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/system/Geometry.h"
 #include "platform/system/Types.h"
 
@@ -474,4 +476,11 @@ UINT SetDIBColorTable(HDC hdc, HBITMAP bitmap, UINT start, UINT count, const RGB
 UINT GetDIBColorTable(HDC hdc, HBITMAP bitmap, UINT start, UINT count, RGBQUAD* colors);
 // Size and layout of a bitmap.
 int GetObject(HBITMAP bitmap, int size, void* out);
+// Gives the memory of bytes [offset, offset + size) of a section's pixels back
+// to the system: for a page that is read once more and then deleted (an
+// export being written), so that its rows go as they are read. Only whole
+// pages of memory the platform mapped for a large section go (they read as
+// zero afterwards); anything else is left as it is. Disjoint ranges may be
+// given from several threads at once.
+void DiscardDIBSectionBytes(HBITMAP bitmap, std::size_t offset, std::size_t size);
 HGDIOBJ GetStockObject(int index);

@@ -4,6 +4,7 @@
 #include <QImageReader>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -370,6 +371,17 @@ int GetObject(HBITMAP bitmap, int size, void* out) {
   b.bmBits = bitmap->dibSection ? bitmap->buffer.get() : nullptr;
   std::memcpy(out, &b, sizeof(b));
   return sizeof(BITMAP);
+}
+
+void DiscardDIBSectionBytes(HBITMAP bitmap, std::size_t offset, std::size_t size) {
+  if (!bitmap || !IsLive(bitmap) || !bitmap->dibSection || !bitmap->buffer.get_deleter().mapped) return;
+  const std::size_t total = static_cast<std::size_t>(bitmap->image.bytesPerLine()) * bitmap->image.height();
+  if (offset >= total) return;
+  size = std::min(size, total - offset);
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(bitmap->buffer.get()) + offset;
+  const std::uintptr_t from = (start + page - 1) / page * page, to = (start + size) / page * page;
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, void*, DWORD) {

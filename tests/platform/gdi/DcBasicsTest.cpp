@@ -1,4 +1,7 @@
 // Device contexts, bitmaps and objects: selection, DIB sections, palettes.
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 
 #include "GdiTestSupport.h"
@@ -124,6 +127,53 @@ TEST(DibSections, BitsAreBgrRowsPaddedInEitherOrder) {
       dc.SelectObject(old);
     }
   }
+}
+
+namespace {
+
+// Resident bytes of the process.
+long ResidentBytes() {
+  long pages = 0, resident = 0;
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return -1;
+  const int got = std::fscanf(f, "%ld %ld", &pages, &resident);
+  std::fclose(f);
+  return got == 2 ? resident * ::sysconf(_SC_PAGESIZE) : -1;
+}
+
+}  // namespace
+
+// A large section's rows given back while it is read once more: their
+// memory leaves the process, the rest keeps its bytes; small sections and
+// ranges beyond the pixels are left alone.
+TEST(DibSections, RowsOfALargeSectionAreGivenBackAsTheyGo) {
+  gdi::EnsureGuiApplication();
+  const int w = 2000, h = 2000;
+  BITMAPINFO bi = Header(w, -h, 24);
+  void* p = nullptr;
+  CBitmap big;
+  ASSERT_TRUE(big.Attach(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0)));
+  const size_t stride = DibStride(w, 24), total = stride * h;
+  auto* bytes = static_cast<BYTE*>(p);
+  std::memset(bytes, 0x5A, total);
+  const long before = ResidentBytes();
+  DiscardDIBSectionBytes(big.GetSafeHandle(), 100 * stride, 1500 * stride);
+  EXPECT_LT(ResidentBytes(), before - static_cast<long>(1400 * stride));
+  EXPECT_EQ(bytes[100 * stride - 1], 0x5A);   // the row before
+  EXPECT_EQ(bytes[1600 * stride], 0x5A);      // the row after
+  EXPECT_EQ(bytes[800 * stride], 0);          // given back
+  DiscardDIBSectionBytes(big.GetSafeHandle(), total - 10, 1 << 20);  // past the end: cut to it
+  DiscardDIBSectionBytes(big.GetSafeHandle(), total, 4096);
+  EXPECT_EQ(bytes[total - 1], 0x5A);
+
+  BITMAPINFO small = Header(40, -40, 24);
+  void* q = nullptr;
+  CBitmap little;
+  ASSERT_TRUE(little.Attach(CreateDIBSection(nullptr, &small, DIB_RGB_COLORS, &q, nullptr, 0)));
+  std::memset(q, 0x33, DibStride(40, 24) * 40);
+  DiscardDIBSectionBytes(little.GetSafeHandle(), 0, DibStride(40, 24) * 40);
+  EXPECT_EQ(static_cast<BYTE*>(q)[0], 0x33);
+  DiscardDIBSectionBytes(nullptr, 0, 100);
 }
 
 TEST(DibSections, BadHeadersFail) {
