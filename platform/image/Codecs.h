@@ -106,6 +106,11 @@ struct JpegScale {
 void DecodeJpeg(CxImage& img, const BYTE* data, size_t size, JpegScale* scale = nullptr);
 void EncodeJpeg(const CxImage& img, std::vector<BYTE>& out);
 void DecodePng(CxImage& img, const BYTE* data, size_t size);
+// The two ways DecodePng takes: the direct reader of plain 8-bit RGB and
+// RGBA files (false, leaving the picture to be made anew, for any file it
+// does not read exactly as libpng does), and libpng.
+bool DecodePngDirect(CxImage& img, const BYTE* data, size_t size);
+void DecodePngLibpng(CxImage& img, const BYTE* data, size_t size);
 void EncodePng(const CxImage& img, std::vector<BYTE>& out);
 void DecodeGif(CxImage& img, const BYTE* data, size_t size);
 void EncodeGif(const CxImage& img, std::vector<BYTE>& out);

@@ -1,4 +1,5 @@
-// PNG through libpng. Its errors jump back here. Palette pictures stay
+// PNG through libpng, for every file the direct reader (PngRead.cpp) leaves
+// to it. libpng's errors jump back here. Palette pictures stay
 // palette pictures (one fully transparent entry becomes the transparent
 // index), grey ones become 8-bit grey palettes, and anything with partial
 // transparency becomes 24 bits with an alpha plane.
@@ -60,6 +61,15 @@ struct DecodeState {
 }  // namespace
 
 void DecodePng(CxImage& img, const BYTE* data, size_t size) {
+  try {
+    if (DecodePngDirect(img, data, size)) return;
+  } catch (const std::exception&) {
+    // no threads or memory for the direct reader: libpng says what holds
+  }
+  DecodePngLibpng(img, data, size);
+}
+
+void DecodePngLibpng(CxImage& img, const BYTE* data, size_t size) {
   if (size < 8 || png_sig_cmp(data, 0, 8) != 0) Fail("not a PNG file");
   auto state = std::make_unique<DecodeState>();
   DecodeState* s = state.get();
