@@ -84,56 +84,108 @@ bool CExportJob::CopyRendered(CxImage& image) {
   return true;
 }
 
+namespace {
+
+struct Cancelled {};
+
+void WriteAll(CSafeFile& file, const BYTE* data, size_t n) {
+  while (n) {
+    const UINT k = static_cast<UINT>(std::min<size_t>(n, 1u << 24));
+    file.Write(data, k);
+    data += k;
+    n -= k;
+  }
+}
+
+}  // namespace
+
+// The renderer's top-down section encoded where it is, straight into the
+// file as the encoder makes it: the image allocated for it is never
+// touched, and the file's bytes are never whole in memory.
+bool CExportJob::SaveRendered(const BITMAP& bm, int dpi, CString& error) {
+  if (m_bCancel.load()) {
+    error = "cancelled";
+    return false;
+  }
+  CSafeFile file;
+  if (!file.Open(m_strPath, CFile::modeCreate | CFile::modeWrite)) {
+    error = "cannot create file";
+    return false;
+  }
+  const auto sink = [&](const BYTE* data, size_t n) {
+    if (m_bCancel.load()) throw Cancelled{};
+    WriteAll(file, data, n);
+  };
+  std::string why;
+  bool ok = false;
+  try {
+    ok = ximage::EncodeBgrRows(static_cast<const BYTE*>(bm.bmBits), static_cast<DWORD>(bm.bmWidth),
+                               static_cast<DWORD>(bm.bmHeight), static_cast<size_t>(bm.bmWidthBytes), dpi, dpi,
+                               static_cast<DWORD>(m_nType), sink, why);
+  } catch (const Cancelled&) {
+    why = "cancelled";
+  }
+  m_pBitmap.reset();
+  m_pImage.reset();
+  if (ok && m_bCancel.load()) {
+    ok = false;
+    why = "cancelled";
+  }
+  if (!ok) {
+    error = why.c_str();
+    return false;  // the temporary file goes with file
+  }
+  if (!file.Commit()) {
+    error = "cannot write file";
+    return false;
+  }
+  return true;
+}
+
+// Any other bitmap: copied into the image allocated for it, encoded, then
+// written.
+bool CExportJob::SaveThroughImage(int dpi, CString& error) {
+  CxImage& image = *m_pImage;
+  std::vector<BYTE> bytes;
+  bool ok = CopyRendered(image);
+  if (!ok) error = image.GetLastError();
+  m_pBitmap.reset();
+  if (ok) {
+    image.SetXDPI(dpi);
+    image.SetYDPI(dpi);
+    ok = !m_bCancel.load() && image.Encode(bytes, static_cast<DWORD>(m_nType));
+    if (!ok) error = image.GetLastError();
+  }
+  m_pImage.reset();
+  if (!ok) return false;
+  if (m_bCancel.load()) {
+    error = "cancelled";
+    return false;
+  }
+  CSafeFile file;
+  if (!file.Open(m_strPath, CFile::modeCreate | CFile::modeWrite)) {
+    error = "cannot create file";
+    return false;
+  }
+  WriteAll(file, bytes.data(), bytes.size());
+  if (!file.Commit()) {
+    error = "cannot write file";
+    return false;
+  }
+  return true;
+}
+
 void CExportJob::Save() {
   CString error;
   bool ok = false;
   try {
-    CxImage& image = *m_pImage;
     const int dpi = FileDpi(m_nDpi, m_nType);
-    std::vector<BYTE> bytes;
     BITMAP bm{};
     m_pBitmap->GetBitmap(&bm);
-    if (bm.bmBits && bm.bmBitsPixel == 24 && bm.bmWidth == m_nWidth && bm.bmHeight == m_nHeight) {
-      // The renderer's top-down section is encoded where it is; the image
-      // allocated for it is never touched, so its pages cost nothing.
-      std::string why;
-      ok = !m_bCancel.load() &&
-           ximage::EncodeBgrRows(static_cast<const BYTE*>(bm.bmBits), static_cast<DWORD>(bm.bmWidth),
-                                 static_cast<DWORD>(bm.bmHeight), static_cast<size_t>(bm.bmWidthBytes), dpi, dpi,
-                                 static_cast<DWORD>(m_nType), bytes, why);
-      if (!ok) error = why.c_str();
-    } else {
-      ok = CopyRendered(image);
-      if (!ok) error = image.GetLastError();
-      m_pBitmap.reset();
-      if (ok) {
-        image.SetXDPI(dpi);
-        image.SetYDPI(dpi);
-        ok = !m_bCancel.load() && image.Encode(bytes, static_cast<DWORD>(m_nType));
-        if (!ok) error = image.GetLastError();
-      }
-    }
-    m_pBitmap.reset();
-    m_pImage.reset();
-    if (ok && !m_bCancel.load()) {
-      CSafeFile file;
-      if (!file.Open(m_strPath, CFile::modeCreate | CFile::modeWrite)) {
-        ok = false;
-        error = "cannot create file";
-      } else {
-        size_t done = 0;
-        while (done < bytes.size()) {
-          const UINT n = static_cast<UINT>(std::min<size_t>(bytes.size() - done, 1u << 24));
-          file.Write(bytes.data() + done, n);
-          done += n;
-        }
-        ok = file.Commit();
-        if (!ok) error = "cannot write file";
-      }
-    } else if (ok) {
-      ok = false;
-      error = "cancelled";
-    }
+    if (bm.bmBits && bm.bmBitsPixel == 24 && bm.bmWidth == m_nWidth && bm.bmHeight == m_nHeight)
+      ok = SaveRendered(bm, dpi, error);
+    else
+      ok = SaveThroughImage(dpi, error);
   } catch (const CFileException& e) {
     ok = false;
     error = e.m_cause == CFileException::diskFull ? "disk full" : "cannot write file";

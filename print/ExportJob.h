@@ -2,7 +2,8 @@
 // worker makes the image the file is encoded from; the main thread renders
 // the part and hands the bitmap over; a save worker encodes it where it is
 // (into the image when the renderer's rounding gave another size) and
-// writes the file safely (a temporary file renamed over the target). The main thread learns of progress only by polling
+// writes the file safely (a temporary file renamed over the target), a PNG
+// as it is made. The main thread learns of progress only by polling
 // State(); the workers touch no window. The job owns its copy of the path,
 // its image and the handed-over bitmap, and its destructor stops and joins
 // the workers, so every way out frees everything.
@@ -14,6 +15,7 @@
 
 #include "platform/Core.h"
 
+struct BITMAP;
 class CBitmap;
 class CTavrel6View;
 class CxImage;
@@ -66,6 +68,8 @@ class CExportJob {
  private:
   void Allocate();
   void Save();
+  bool SaveRendered(const BITMAP& bm, int dpi, CString& error);
+  bool SaveThroughImage(int dpi, CString& error);
   bool CopyRendered(CxImage& image);
   void Join();
 

@@ -112,6 +112,9 @@ void DecodePng(CxImage& img, const BYTE* data, size_t size);
 bool DecodePngDirect(CxImage& img, const BYTE* data, size_t size);
 void DecodePngLibpng(CxImage& img, const BYTE* data, size_t size);
 void EncodePng(const CxImage& img, std::vector<BYTE>& out);
+// A 24-bit picture (with or without alpha) as PNG, in strips deflated side
+// by side, each handed to sink (and freed) once those before it are.
+void EncodePngTrueColour(const CxImage& img, const ByteSink& sink, const RowsDone* rowsDone = nullptr);
 void DecodeGif(CxImage& img, const BYTE* data, size_t size);
 void EncodeGif(const CxImage& img, std::vector<BYTE>& out);
 void DecodeTiff(CxImage& img, const BYTE* data, size_t size);

@@ -8,7 +8,8 @@
 // Paeth-filtered and deflated with run-length matching in horizontal strips
 // on several threads, the strips joined into one zlib stream (each ends on a
 // byte boundary with a sync flush, the checksums combined), as any PNG
-// reader expects.
+// reader expects. Each strip goes to the caller's sink as soon as those
+// before it have gone, and is freed.
 #include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
@@ -17,7 +18,10 @@
 #include <thread>
 
 #include <png.h>
+#include <sys/mman.h>
 #include <zlib.h>
+
+#include <atomic>
 
 #include "platform/image/Codecs.h"
 
@@ -236,18 +240,6 @@ struct EncodeState {
 
 namespace {
 
-void PutBE32(std::vector<BYTE>& out, uint32_t v) {
-  for (int i = 3; i >= 0; --i) out.push_back(static_cast<BYTE>(v >> (8 * i)));
-}
-
-void PutChunk(std::vector<BYTE>& out, const char* type, const BYTE* data, size_t size) {
-  PutBE32(out, static_cast<uint32_t>(size));
-  const size_t start = out.size();
-  out.insert(out.end(), type, type + 4);
-  if (size) out.insert(out.end(), data, data + size);
-  PutBE32(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(size + 4))));
-}
-
 inline BYTE Paeth(int a, int b, int c) {
   const int p = a + b - c;
   const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
@@ -280,53 +272,109 @@ void RowSamples(const CxImage& img, DWORD y, bool alpha, BYTE* out) {
   }
 }
 
-// Bytes whose growth leaves the new part untouched until it is written.
-struct OutputBytes {
-  std::unique_ptr<BYTE[]> bytes;
-  size_t used = 0, capacity = 0;
-  void Reserve(size_t n) {
-    if (n <= capacity) return;
-    std::unique_ptr<BYTE[]> more(new BYTE[n]);
-    if (used) std::memcpy(more.get(), bytes.get(), used);
-    bytes = std::move(more);
-    capacity = n;
+// A strip's deflated bytes in regions of the sizes a doubling buffer would
+// have had (the first, then as much again, then twice that...): deflate
+// sees the same room at every call, so its bytes are the same (a sync flush
+// that runs out of room repeats its marker). The regions come straight from
+// the system, untouched beyond what is written, and go back when written.
+class Regions {
+ public:
+  explicit Regions(size_t first) : m_first(first) {}
+  Regions(const Regions&) = delete;
+  Regions& operator=(const Regions&) = delete;
+  ~Regions() { Free(); }
+  // Room at the end: the rest of the last region, or a new one.
+  BYTE* Room(size_t& room) {
+    if (m_parts.empty() || m_parts.back().used == m_parts.back().size) {
+      const size_t size = m_parts.empty() ? m_first : m_parts.size() == 1 ? m_first : m_parts.back().size * 2;
+      void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (p == MAP_FAILED) return nullptr;
+      m_parts.push_back({static_cast<BYTE*>(p), size, 0});
+    }
+    Part& last = m_parts.back();
+    room = last.size - last.used;
+    return last.data + last.used;
   }
-  const BYTE* data() const { return bytes.get(); }
-  size_t size() const { return used; }
+  void Used(size_t n) {
+    m_parts.back().used += n;
+    m_total += n;
+  }
+  size_t Size() const { return m_total; }
+  template <class F>
+  void ForEach(F f) const {
+    for (const Part& part : m_parts)
+      if (part.used) f(part.data, part.used);
+  }
   void Free() {
-    bytes.reset();
-    used = capacity = 0;
+    for (const Part& part : m_parts) ::munmap(part.data, part.size);
+    m_parts.clear();
+    m_total = 0;
   }
+
+ private:
+  struct Part {
+    BYTE* data;
+    size_t size, used;
+  };
+  size_t m_first;
+  size_t m_total = 0;
+  std::vector<Part> m_parts;
 };
+
+// zlib's own memory from the system too, so that a strip's deflate state
+// leaves nothing behind in the thread's heap.
+voidpf SystemAlloc(voidpf, uInt items, uInt size) {
+  const size_t n = static_cast<size_t>(items) * size + sizeof(size_t);
+  void* p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return Z_NULL;
+  *static_cast<size_t*>(p) = n;
+  return static_cast<BYTE*>(p) + sizeof(size_t);
+}
+void SystemFree(voidpf, voidpf address) {
+  if (!address) return;
+  BYTE* p = static_cast<BYTE*>(address) - sizeof(size_t);
+  ::munmap(p, *reinterpret_cast<size_t*>(p));
+}
 
 struct Strip {
   DWORD first = 0, end = 0;
-  OutputBytes deflated;
+  std::vector<BYTE> prev;  // the row above the strip, taken before the threads start
+  std::unique_ptr<Regions> deflated;
   uLong adler = 1;
   size_t rawBytes = 0;
   bool ok = false;
 };
 
 // Filters and deflates rows [first, end) as raw deflate data; the last strip
-// finishes the stream, the others end with a sync flush.
-void DeflateStrip(const CxImage& img, bool alpha, bool last, Strip& strip) {
+// finishes the stream, the others end with a sync flush. Rows done are
+// reported as they are left behind.
+void DeflateStrip(const CxImage& img, bool alpha, bool last, Strip& strip, const std::atomic<bool>& abort,
+                  const RowsDone* rowsDone) {
   const size_t bpp = alpha ? 4 : 3;
   const size_t n = static_cast<size_t>(img.GetWidth()) * bpp;
-  std::vector<BYTE> prev(n, 0), cur(n), line(n + 1);
-  if (strip.first > 0) RowSamples(img, strip.first - 1, alpha, prev.data());
+  std::vector<BYTE> prev = std::move(strip.prev), cur(n), line(n + 1);
+  prev.resize(n, 0);
   z_stream z{};
+  z.zalloc = SystemAlloc;
+  z.zfree = SystemFree;
   if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return;
-  // The output grows as it fills; a filtered picture deflates to a fraction.
-  strip.deflated.Reserve(std::max<size_t>(4096, (n + 1) * (strip.end - strip.first) / 32));
+  // A filtered picture deflates to a fraction of its rows.
+  strip.deflated = std::make_unique<Regions>(std::max<size_t>(4096, (n + 1) * (strip.end - strip.first) / 32));
+  Regions& out = *strip.deflated;
   bool ok = true;
+  DWORD reported = strip.first;
   for (DWORD y = strip.first; y < strip.end && ok; ++y) {
+    if (abort.load(std::memory_order_relaxed)) {
+      ok = false;
+      break;
+    }
     RowSamples(img, y, alpha, cur.data());
     line[0] = 4;  // Paeth
     for (size_t i = 0; i < bpp && i < n; ++i) line[i + 1] = static_cast<BYTE>(cur[i] - Paeth(0, prev[i], 0));
     // The rest without branches, so that the compiler can do many at once.
     const BYTE* up = prev.data();
     const BYTE* now = cur.data();
-    BYTE* out = line.data() + 1;
+    BYTE* filtered = line.data() + 1;
     for (size_t i = bpp; i < n; ++i) {
       // 16 bits hold every value here (at most 510 either way).
       const int16_t a = now[i - bpp], b = up[i], c = up[i - bpp];
@@ -336,7 +384,7 @@ void DeflateStrip(const CxImage& img, bool alpha, bool last, Strip& strip) {
       const int16_t pb = da < 0 ? static_cast<int16_t>(-da) : da;
       const int16_t pc = dp < 0 ? static_cast<int16_t>(-dp) : dp;
       const int16_t pick = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      out[i] = static_cast<BYTE>(now[i] - pick);
+      filtered[i] = static_cast<BYTE>(now[i] - pick);
     }
     strip.adler = adler32(strip.adler, line.data(), static_cast<uInt>(line.size()));
     strip.rawBytes += line.size();
@@ -344,13 +392,16 @@ void DeflateStrip(const CxImage& img, bool alpha, bool last, Strip& strip) {
     z.avail_in = static_cast<uInt>(line.size());
     const int flush = y + 1 < strip.end ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
     for (;;) {
-      if (z.total_out == strip.deflated.capacity) {
-        strip.deflated.used = z.total_out;
-        strip.deflated.Reserve(strip.deflated.capacity * 2);
+      size_t room = 0;
+      BYTE* at = out.Room(room);
+      if (!at) {
+        ok = false;
+        break;
       }
-      z.next_out = strip.deflated.bytes.get() + z.total_out;
-      z.avail_out = static_cast<uInt>(std::min<size_t>(strip.deflated.capacity - z.total_out, 1u << 30));
+      z.next_out = at;
+      z.avail_out = static_cast<uInt>(std::min<size_t>(room, 1u << 30));
       const int r = deflate(&z, flush);
+      out.Used(static_cast<size_t>(z.next_out - at));
       if (r == Z_STREAM_ERROR) {
         ok = false;
         break;
@@ -358,15 +409,46 @@ void DeflateStrip(const CxImage& img, bool alpha, bool last, Strip& strip) {
       if (flush == Z_FINISH ? r == Z_STREAM_END : z.avail_in == 0 && z.avail_out != 0) break;
     }
     std::swap(prev, cur);
+    if (rowsDone && (y + 1 - reported >= 16 || y + 1 == strip.end)) {
+      (*rowsDone)(reported, y + 1);
+      reported = y + 1;
+    }
   }
-  strip.deflated.used = z.total_out;
   deflateEnd(&z);
   strip.ok = ok;
 }
 
+// The strips' threads, stopped and joined on every way out.
+struct StripThreads {
+  std::atomic<bool> abort{false};
+  std::vector<std::thread> threads;  // threads[i] deflates strip i + 1
+  ~StripThreads() {
+    abort.store(true);
+    for (auto& t : threads)
+      if (t.joinable()) t.join();
+  }
+};
+
+void PutBE32(BYTE* out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<BYTE>(v >> (24 - 8 * i));
+}
+
+void SinkChunk(const ByteSink& sink, const char* type, const BYTE* data, size_t size) {
+  BYTE head[8];
+  PutBE32(head, static_cast<uint32_t>(size));
+  std::memcpy(head + 4, type, 4);
+  BYTE crc[4];
+  uLong sum = crc32(0, head + 4, 4);
+  if (size) sum = crc32(sum, data, static_cast<uInt>(size));  // (a null buffer would restart the sum)
+  PutBE32(crc, static_cast<uint32_t>(sum));
+  sink(head, 8);
+  if (size) sink(data, size);
+  sink(crc, 4);
+}
+
 }  // namespace
 
-static void EncodePngTrueColour(const CxImage& img, std::vector<BYTE>& out) {
+void EncodePngTrueColour(const CxImage& img, const ByteSink& sink, const RowsDone* rowsDone) {
   const DWORD w = img.GetWidth(), h = img.GetHeight();
   const bool alpha = img.AlphaIsValid();
   const size_t rowBytes = static_cast<size_t>(w) * (alpha ? 4 : 3) + 1;
@@ -378,72 +460,79 @@ static void EncodePngTrueColour(const CxImage& img, std::vector<BYTE>& out) {
   for (DWORD i = 0; i < count; ++i) {
     strips[i].first = static_cast<DWORD>(static_cast<unsigned long long>(h) * i / count);
     strips[i].end = static_cast<DWORD>(static_cast<unsigned long long>(h) * (i + 1) / count);
+    if (i > 0) {
+      strips[i].prev.resize(rowBytes - 1);
+      RowSamples(img, strips[i].first - 1, alpha, strips[i].prev.data());
+    }
   }
-  std::vector<std::thread> threads;
+  StripThreads work;
   for (DWORD i = 1; i < count; ++i)
-    threads.emplace_back([&, i] { DeflateStrip(img, alpha, i + 1 == count, strips[i]); });
-  DeflateStrip(img, alpha, count == 1, strips[0]);
-  for (auto& t : threads) t.join();
-  for (const Strip& st : strips)
-    if (!st.ok) Fail("PNG encoding failed");
+    work.threads.emplace_back([&, i] { DeflateStrip(img, alpha, i + 1 == count, strips[i], work.abort, rowsDone); });
+  DeflateStrip(img, alpha, count == 1, strips[0], work.abort, rowsDone);
 
   static const BYTE signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-  out.assign(signature, signature + 8);
-  std::vector<BYTE> c;
+  sink(signature, 8);
+  BYTE c[13];
   PutBE32(c, w);
-  PutBE32(c, h);
-  c.insert(c.end(), {8, static_cast<BYTE>(alpha ? 6 : 2), 0, 0, 0});
-  PutChunk(out, "IHDR", c.data(), c.size());
-  c.clear();
+  PutBE32(c + 4, h);
+  const BYTE rest[5] = {8, static_cast<BYTE>(alpha ? 6 : 2), 0, 0, 0};
+  std::memcpy(c + 8, rest, 5);
+  SinkChunk(sink, "IHDR", c, 13);
   PutBE32(c, static_cast<uint32_t>(DpiToPpm(img.GetXDPI())));
-  PutBE32(c, static_cast<uint32_t>(DpiToPpm(img.GetYDPI())));
-  c.push_back(1);  // metres
-  PutChunk(out, "pHYs", c.data(), c.size());
-  // The zlib stream: header, the strips, the checksum of all rows.
-  uLong adler = strips[0].adler;
-  for (DWORD i = 1; i < count; ++i)
-    adler = adler32_combine(adler, strips[i].adler, static_cast<z_off_t>(strips[i].rawBytes));
+  PutBE32(c + 4, static_cast<uint32_t>(DpiToPpm(img.GetYDPI())));
+  c[8] = 1;  // metres
+  SinkChunk(sink, "pHYs", c, 9);
+  // The zlib stream: header, the strips in order as each is done (written
+  // and given back at once), the checksum of all rows with the last.
   static const BYTE header[2] = {0x78, 0x5E};
-  BYTE trailer[4];
-  for (int i = 0; i < 4; ++i) trailer[i] = static_cast<BYTE>(adler >> (24 - 8 * i));
-  // Each strip's share of the stream in chunks of up to 1 MiB, written
-  // from where its pieces are.
-  size_t total = 0;
-  for (const Strip& st : strips) total += st.deflated.size();
-  out.reserve(out.size() + total + 6 + 12 * (total / (1u << 20) + count + 1));
+  uLong adler = 1;
   for (DWORD i = 0; i < count; ++i) {
-    const OutputBytes& deflated = strips[i].deflated;
-    const std::pair<const BYTE*, size_t> pieces[3] = {{header, i == 0 ? 2u : 0u},
-                                                       {deflated.data(), deflated.size()},
-                                                       {trailer, i + 1 == count ? 4u : 0u}};
-    const size_t size = pieces[0].second + pieces[1].second + pieces[2].second;
+    if (i > 0 && work.threads[i - 1].joinable()) work.threads[i - 1].join();
+    Strip& strip = strips[i];
+    if (!strip.ok) Fail("PNG encoding failed");
+    adler = i == 0 ? strip.adler : adler32_combine(adler, strip.adler, static_cast<z_off_t>(strip.rawBytes));
+    BYTE trailer[4];
+    PutBE32(trailer, static_cast<uint32_t>(adler));
+    // Each strip's share of the stream in chunks of up to 1 MiB.
+    std::vector<std::pair<const BYTE*, size_t>> pieces;
+    if (i == 0) pieces.emplace_back(header, 2);
+    strip.deflated->ForEach([&](const BYTE* data, size_t n) { pieces.emplace_back(data, n); });
+    if (i + 1 == count) pieces.emplace_back(trailer, 4);
+    size_t size = 0;
+    for (const auto& piece : pieces) size += piece.second;
+    size_t piece = 0, skip = 0;
     for (size_t at = 0; at < size; at += 1u << 20) {
       const size_t length = std::min<size_t>(size - at, 1u << 20);
-      PutBE32(out, static_cast<uint32_t>(length));
-      const size_t start = out.size();
-      out.insert(out.end(), "IDAT", "IDAT" + 4);
-      size_t skip = at, left = length;
-      for (const auto& [data, n] : pieces) {
-        if (skip >= n) {
-          skip -= n;
-          continue;
-        }
-        const size_t take = std::min(n - skip, left);
-        out.insert(out.end(), data + skip, data + skip + take);
+      BYTE head[8];
+      PutBE32(head, static_cast<uint32_t>(length));
+      std::memcpy(head + 4, "IDAT", 4);
+      sink(head, 8);
+      uLong crc = crc32(0, head + 4, 4);
+      for (size_t left = length; left;) {
+        const size_t take = std::min(pieces[piece].second - skip, left);
+        const BYTE* data = pieces[piece].first + skip;
+        crc = crc32(crc, data, static_cast<uInt>(take));
+        sink(data, take);
         left -= take;
-        skip = 0;
-        if (!left) break;
+        skip += take;
+        if (skip == pieces[piece].second) {
+          ++piece;
+          skip = 0;
+        }
       }
-      PutBE32(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(length + 4))));
+      BYTE tail[4];
+      PutBE32(tail, static_cast<uint32_t>(crc));
+      sink(tail, 4);
     }
-    strips[i].deflated.Free();
+    strip.deflated.reset();
   }
-  PutChunk(out, "IEND", nullptr, 0);
+  SinkChunk(sink, "IEND", nullptr, 0);
 }
 
 void EncodePng(const CxImage& img, std::vector<BYTE>& out) {
   if (!img.GetNumColors() && !(img.IsTransparent() && !img.AlphaIsValid()) && img.IsValid()) {
-    EncodePngTrueColour(img, out);
+    out.clear();
+    EncodePngTrueColour(img, [&out](const BYTE* data, size_t n) { out.insert(out.end(), data, data + n); });
     return;
   }
   auto state = std::make_unique<EncodeState>();

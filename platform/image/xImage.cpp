@@ -244,6 +244,16 @@ namespace ximage {
 
 bool EncodeBgrRows(const BYTE* bits, DWORD width, DWORD height, size_t stride, long xdpi, long ydpi, DWORD imagetype,
                    std::vector<BYTE>& out, std::string& error) {
+  out.clear();
+  const bool ok = EncodeBgrRows(
+      bits, width, height, stride, xdpi, ydpi, imagetype,
+      [&out](const BYTE* data, size_t n) { out.insert(out.end(), data, data + n); }, error);
+  if (!ok) out.clear();
+  return ok;
+}
+
+bool EncodeBgrRows(const BYTE* bits, DWORD width, DWORD height, size_t stride, long xdpi, long ydpi, DWORD imagetype,
+                   const ByteSink& sink, std::string& error, const RowsDone& rowsDone) {
   if (!bits || width == 0 || height == 0 || width > 65535 || height > 65535 ||
       stride < static_cast<size_t>(StrideOf(width, 24))) {
     error = "invalid pixels";
@@ -273,10 +283,23 @@ bool EncodeBgrRows(const BYTE* bits, DWORD width, DWORD height, size_t stride, l
   view.m_nExternalStride = stride;
   view.SetXDPI(xdpi);
   view.SetYDPI(ydpi);
-  const bool ok = view.Encode(out, imagetype);
-  if (!ok) error = view.GetLastError();
-  view.m_pExternalRows = nullptr;
-  view.m_dib.clear();
+  bool ok = true;
+  if (imagetype == CXIMAGE_FORMAT_PNG) {
+    try {
+      EncodePngTrueColour(view, sink, rowsDone ? &rowsDone : nullptr);
+    } catch (const CodecError& e) {
+      error = e.what();
+      ok = false;
+    } catch (const std::bad_alloc&) {
+      error = "not enough memory";
+      ok = false;
+    }
+  } else {
+    std::vector<BYTE> out;
+    ok = view.Encode(out, imagetype);
+    if (!ok) error = view.GetLastError();
+    if (ok) sink(out.data(), out.size());
+  }
   return ok;
 }
 

@@ -12,6 +12,7 @@
 // and never allocating more than the picture can need.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,18 @@ class OneThreadResampling {
 // into a picture. False with error set.
 bool EncodeBgrRows(const BYTE* bits, DWORD width, DWORD height, size_t stride, long xdpi, long ydpi, DWORD imagetype,
                    std::vector<BYTE>& out, std::string& error);
+// Where an encoder's bytes go, in order, as they are made; it throws to stop
+// the encoding (the exception comes out of the encoder).
+using ByteSink = std::function<void(const BYTE* data, size_t size)>;
+// Rows [first, end) (the top row 0) that the encoder will not read again;
+// called from its threads, several at once.
+using RowsDone = std::function<void(DWORD first, DWORD end)>;
+// The same, the file's bytes handed to sink as they are made: a PNG is never
+// whole in memory, only the strips not yet written. rowsDone, when given,
+// hears of the rows a PNG's strips have left behind (other formats are
+// encoded whole, then handed over).
+bool EncodeBgrRows(const BYTE* bits, DWORD width, DWORD height, size_t stride, long xdpi, long ydpi, DWORD imagetype,
+                   const ByteSink& sink, std::string& error, const RowsDone& rowsDone = nullptr);
 }
 
 // Format codes, shared with the design files and the export.
@@ -229,8 +242,8 @@ class CxImage {
  private:
   friend void* ximage::CreateForDecoding(CxImage&, DWORD, DWORD, DWORD, DWORD);
   friend void* ximage::CreateUntouched(CxImage&, DWORD, DWORD, DWORD, DWORD);
-  friend bool ximage::EncodeBgrRows(const BYTE*, DWORD, DWORD, size_t, long, long, DWORD, std::vector<BYTE>&,
-                                    std::string&);
+  friend bool ximage::EncodeBgrRows(const BYTE*, DWORD, DWORD, size_t, long, long, DWORD, const ximage::ByteSink&,
+                                    std::string&, const ximage::RowsDone&);
   // Bytes that a resize leaves as they are: large pictures are not written
   // twice.
   template <class T>

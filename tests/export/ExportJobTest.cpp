@@ -3,8 +3,10 @@
 // keep an earlier file whole.
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <thread>
 
 #include "ExportSupport.h"
 
@@ -184,25 +186,62 @@ TEST(ExportJob, UnwritableFolderFails) {
 }
 
 // A disc that fills up (a file size limit stops the writes as a full disc
-// would): the save fails and the earlier file keeps its bytes.
+// would): the save fails and the earlier file keeps its bytes. A PNG stops
+// partway through its strips, as they are written.
 TEST(ExportJob, FullDiskKeepsTheEarlierFile) {
+  struct Case {
+    int type;
+    const char* name;
+    int resolution;
+    rlim_t limit;
+  };
+  const Case cases[] = {
+      {CXIMAGE_FORMAT_TIF, "disc.tif", 1, 4096},
+      {CXIMAGE_FORMAT_PNG, "disc.png", 2, 4096},
+      {CXIMAGE_FORMAT_PNG, "disc.png", 2, 40000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " limit " + std::to_string(c.limit));
+    ExportFixture fx;
+    const std::string folder = MakeTempFolder();
+    const std::string path = folder + "/" + c.name;
+    const std::string old(3000, 'x');
+    WriteAll(path, old);
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = c.limit;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const int state = Export(fx.view, 2, c.resolution, c.type, path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(state, CExportJob::kFailed);
+    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_EQ(CountEntries(folder), 1) << "the temporary file is gone";
+    Shell("rm -rf '" + folder + "'");
+  }
+}
+
+// The PNG written as it is made holds the bytes the encoder makes in memory
+// for the same bitmap.
+TEST(ExportJob, StreamedPngHasTheEncodedBytes) {
   ExportFixture fx;
+  CRichChild* image = fx.AddImage("Disc 1", 0, 0, 4000, 4000, rendertest::SolidPicture(64, 64, RGB(0, 200, 0)));
+  ASSERT_TRUE(image);
   const std::string folder = MakeTempFolder();
-  const std::string path = folder + "/disc.tif";
-  const std::string old(3000, 'x');
-  WriteAll(path, old);
-  struct rlimit saved;
-  getrlimit(RLIMIT_FSIZE, &saved);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 4096;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const int state = Export(fx.view, 2, 1, CXIMAGE_FORMAT_TIF, path);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(state, CExportJob::kFailed);
-  EXPECT_EQ(ReadAll(path), old);
-  EXPECT_EQ(CountEntries(folder), 1) << "the temporary file is gone";
+  const std::string path = folder + "/disc.png";
+  ASSERT_EQ(Export(fx.view, 2, 2, CXIMAGE_FORMAT_PNG, path), CExportJob::kSaved);
+  std::unique_ptr<CBitmap> bitmap(RenderExportPart(fx.view, 2, 2, 0, 0));
+  ASSERT_TRUE(bitmap);
+  BITMAP bm{};
+  bitmap->GetBitmap(&bm);
+  std::vector<BYTE> bytes;
+  std::string error;
+  ASSERT_TRUE(ximage::EncodeBgrRows(static_cast<const BYTE*>(bm.bmBits), static_cast<DWORD>(bm.bmWidth),
+                                    static_cast<DWORD>(bm.bmHeight), static_cast<size_t>(bm.bmWidthBytes), 601, 601,
+                                    CXIMAGE_FORMAT_PNG, bytes, error));
+  EXPECT_TRUE(ReadAll(path) == std::string(bytes.begin(), bytes.end()));
   Shell("rm -rf '" + folder + "'");
 }
 
@@ -245,14 +284,15 @@ TEST(ExportJob, CancelAtEveryStep) {
   ExportFixture fx;
   const std::string folder = MakeTempFolder();
   const std::string path = folder + "/disc.png";
-  for (int step = 0; step < 3; ++step) {
+  for (int step = 0; step < 4; ++step) {
     auto job = std::make_unique<CExportJob>(1500, 1500, 300, CXIMAGE_FORMAT_PNG, path.c_str());
     job->StartAllocation();
     if (step >= 1) {
       WaitFor(*job);
       job->TakeAllocation();
     }
-    if (step == 2) job->StartSave(RenderExportPart(fx.view, 2, 1, 0, 0));
+    if (step >= 2) job->StartSave(RenderExportPart(fx.view, 2, 1, 0, 0));
+    if (step == 3) std::this_thread::sleep_for(std::chrono::milliseconds(3));  // while the strips are written
     job->Cancel();
     const bool written = access(path.c_str(), F_OK) == 0;
     job.reset();
