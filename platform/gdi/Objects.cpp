@@ -56,9 +56,9 @@ namespace {
 void TouchPages(uchar* p, std::size_t bytes) {
   constexpr std::size_t kPage = 4096, kShare = std::size_t(4) << 20;
   const std::size_t pieces = std::clamp<std::size_t>(bytes / kShare, 1, AfxPieceThreads());
-  AfxRunInPieces(pieces, [p, bytes, pieces](std::size_t i) {
-    const std::size_t end = bytes * (i + 1) / pieces;
-    for (std::size_t at = bytes * i / pieces / kPage * kPage; at < end; at += kPage) p[at] = 0;
+  const std::size_t pages = (bytes + kPage - 1) / kPage;
+  AfxRunInPieces(pieces, [p, pages, pieces](std::size_t i) {
+    for (std::size_t page = pages * i / pieces; page < pages * (i + 1) / pieces; ++page) p[page * kPage] = 0;
   });
 }
 
