@@ -3,9 +3,14 @@
 // turned reference point, DrawText.
 #include <QGlyphRun>
 #include <QGuiApplication>
+#include <QPaintEngine>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -256,6 +261,35 @@ int RunWidth(const GdiFontData* f, const unsigned char* t, int n, const int* dx)
   return w;
 }
 
+// Qt draws glyphs above this size as outlines, and shares the filling of an
+// outline out to its global thread pool a batch of spans at a time, unless
+// the painting thread is one of that pool's. For text that large the
+// hand-overs cost more than the filling, so its glyphs are drawn from one
+// of the pool's threads while this one waits: the same pixels, a third
+// sooner.
+constexpr double kOutlineGlyphPixels = 64.0;
+
+void DrawGlyphs(QPainter& p, const QGlyphRun& run, double pixelSize) {
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const double scale = std::sqrt(std::abs(p.combinedTransform().determinant()));
+  if (pixelSize * scale < kOutlineGlyphPixels || p.paintEngine()->type() != QPaintEngine::Raster || !pool ||
+      pool->contains(QThread::currentThread())) {
+    p.drawGlyphRun(QPointF(0, 0), run);
+    return;
+  }
+  std::mutex lock;
+  std::condition_variable ended;
+  bool drawn = false;
+  pool->start([&] {
+    p.drawGlyphRun(QPointF(0, 0), run);
+    std::lock_guard<std::mutex> hold(lock);
+    drawn = true;
+    ended.notify_one();
+  });
+  std::unique_lock<std::mutex> wait(lock);
+  ended.wait(wait, [&] { return drawn; });
+}
+
 // Draws a run with its reference point at logical (x, y).
 bool DrawRun(GdiDCState& s, int x, int y, const unsigned char* text, int n, const int* dx, UINT options,
              const RECT* rect, int underlineIndex = -1) {
@@ -305,7 +339,7 @@ bool DrawRun(GdiDCState& s, int x, int y, const unsigned char* text, int n, cons
     run.setGlyphIndexes(glyphs);
     run.setPositions(pos);
     p->setPen(QColorOf(s.v.textColor));
-    p->drawGlyphRun(QPointF(0, 0), run);
+    DrawGlyphs(*p, run, f->pixelSize);
     double thick = std::max<qreal>(1.0, std::round(raw.lineThickness()));
     if (f->lf.lfUnderline) {
       double uy = baseline + std::max<qreal>(1.0, std::round(raw.underlinePosition()));

@@ -1,6 +1,8 @@
 // Fonts and text: metrics from the project's fonts, extents, turned text,
 // DrawText's flags and text colours.
 #include <QRawFont>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <cmath>
 #include <cstring>
@@ -89,6 +91,41 @@ TEST(Fonts, EverySizeMeasuresAsTheFaceMatchedAtIt) {
         }
       }
     }
+  }
+}
+
+// Glyphs large enough to be filled as outlines are drawn from Qt's thread
+// pool for the calling thread: the pixels are those drawn on the pool's
+// own thread, turned and clipped as well.
+TEST(Text, LargeTextIsTheSameWhicheverThreadDrawsIt) {
+  gdi::EnsureGuiApplication();
+  auto draw = [](CDC& dc, int escapement) {
+    dc.FillSolidRect(0, 0, 700, 500, RGB(250, 250, 240));
+    CRgn clip;
+    clip.CreateEllipticRgn(20, 10, 680, 490);
+    dc.SelectClipRgn(&clip);
+    LOGFONT lf = Face("Arial", -150, escapement);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    CFont* old = dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(20, 60, 160));
+    dc.TextOut(40, 320, "Qgay 12", 7);
+    dc.SelectObject(old);
+    dc.SelectClipRgn(nullptr);
+  };
+  for (const int escapement : {0, 300}) {
+    SCOPED_TRACE(escapement);
+    TestCanvas here(700, 500), pooled(700, 500);
+    draw(here.dc, escapement);
+    QSemaphore done;
+    QThreadPool::globalInstance()->start([&] {
+      draw(pooled.dc, escapement);
+      done.release();
+    });
+    done.acquire();
+    EXPECT_GT(here.CountNot(RGB(250, 250, 240)), 5000);
+    EXPECT_TRUE(here.Image() == pooled.Image());
   }
 }
 
