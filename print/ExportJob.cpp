@@ -116,12 +116,19 @@ bool CExportJob::SaveRendered(const BITMAP& bm, int dpi, CString& error) {
     if (m_bCancel.load()) throw Cancelled{};
     WriteAll(file, data, n);
   };
+  // The page is deleted once encoded: its rows go back to the system as the
+  // encoder leaves them behind.
+  const HBITMAP page = m_pBitmap->GetSafeHandle();
+  const size_t stride = static_cast<size_t>(bm.bmWidthBytes);
+  const auto rowsDone = [page, stride](DWORD first, DWORD end) {
+    DiscardDIBSectionBytes(page, first * stride, (end - first) * stride);
+  };
   std::string why;
   bool ok = false;
   try {
     ok = ximage::EncodeBgrRows(static_cast<const BYTE*>(bm.bmBits), static_cast<DWORD>(bm.bmWidth),
-                               static_cast<DWORD>(bm.bmHeight), static_cast<size_t>(bm.bmWidthBytes), dpi, dpi,
-                               static_cast<DWORD>(m_nType), sink, why);
+                               static_cast<DWORD>(bm.bmHeight), stride, dpi, dpi, static_cast<DWORD>(m_nType), sink,
+                               why, rowsDone);
   } catch (const Cancelled&) {
     why = "cancelled";
   }
