@@ -317,35 +317,54 @@ inline int PaethPick(int a, int b, int c) {
 }
 
 #ifdef __SSE2__
-inline __m128i Abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
 inline __m128i Pick(__m128i no, __m128i yes, __m128i mask) {
   return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
+inline uint32_t Load4(const BYTE* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
 
 // A Paeth row with the channels of a pixel side by side in 16-bit lanes
-// (blue, green, red, alpha): the same choices as PaethPick.
+// (blue, green, red, alpha). The choice is PaethPick's, written the way
+// that needs fewest steps after the left pixel is known: with lo and hi
+// the smaller and larger of left and above and t = 3 x corner - left -
+// above, it is hi when t <= lo, else lo when hi <= t, else the corner
+// (the same as the nearest of the three to left + above - corner, for
+// every value). Pixels are read and written 4 bytes at a time but the last.
 template <int C>
 void PaethRow(const BYTE* s, uint32_t w, BYTE* dst, const BYTE* up, BYTE* alpha, const BYTE* upAlpha) {
   const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(255);
-  __m128i a = zero, c = zero;
+  __m128i a = zero, c = zero, c3 = zero;
   for (uint32_t x = 0; x < w; ++x, s += C, dst += 3, up += 3) {
-    uint32_t rv = s[2] | (s[1] << 8) | (s[0] << 16), uv = up[0] | (up[1] << 8) | (up[2] << 16);
-    if (C == 4) {
-      rv |= static_cast<uint32_t>(s[3]) << 24;
-      uv |= static_cast<uint32_t>(upAlpha[x]) << 24;
+    const bool last = x + 1 == w;
+    uint32_t rv, uv;
+    if (!last || C == 4) {
+      rv = Load4(s);
+    } else {
+      rv = s[0] | (s[1] << 8) | (s[2] << 16);
     }
-    const __m128i raw = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(rv)), zero);
+    uv = last ? up[0] | (up[1] << 8) | (up[2] << 16) : Load4(up);
+    if (C == 4) uv = (uv & 0xFFFFFFu) | (static_cast<uint32_t>(upAlpha[x]) << 24);
+    // red, green, blue (alpha) to blue, green, red (alpha)
+    const __m128i raw =
+        _mm_shufflelo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(rv)), zero), _MM_SHUFFLE(3, 0, 1, 2));
     const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(uv)), zero);
-    const __m128i bc = _mm_sub_epi16(b, c), ac = _mm_sub_epi16(a, c);
-    const __m128i pa = Abs16(bc), pb = Abs16(ac), pc = Abs16(_mm_add_epi16(bc, ac));
-    const __m128i ab = Pick(a, b, _mm_cmplt_epi16(pb, pa));
-    const __m128i pred = Pick(ab, c, _mm_cmplt_epi16(pc, _mm_min_epi16(pa, pb)));
+    const __m128i t = _mm_sub_epi16(c3, _mm_add_epi16(a, b));
+    const __m128i lo = _mm_min_epi16(a, b), hi = _mm_max_epi16(a, b);
+    const __m128i pred = Pick(hi, Pick(lo, c, _mm_cmpgt_epi16(hi, t)), _mm_cmpgt_epi16(t, lo));
     a = _mm_and_si128(_mm_add_epi16(raw, pred), low);
     c = b;
+    c3 = _mm_add_epi16(_mm_add_epi16(b, b), b);
     const uint32_t out = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
-    dst[0] = static_cast<BYTE>(out);
-    dst[1] = static_cast<BYTE>(out >> 8);
-    dst[2] = static_cast<BYTE>(out >> 16);
+    if (!last) {
+      std::memcpy(dst, &out, 4);  // the fourth byte is the next pixel's, written next
+    } else {
+      dst[0] = static_cast<BYTE>(out);
+      dst[1] = static_cast<BYTE>(out >> 8);
+      dst[2] = static_cast<BYTE>(out >> 16);
+    }
     if (C == 4) alpha[x] = static_cast<BYTE>(out >> 24);
   }
 }
