@@ -313,9 +313,21 @@ BOOL CSafeFile::Open(const char* path, UINT /*flags*/, CFileException* error) {
   ::fchmod(fd, mode);
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   m_fd = fd;
+  m_nWritten = m_nSent = 0;
   m_strTemp = CString(tmpl);
   m_strTarget = CString(target);
   return TRUE;
+}
+
+void CSafeFile::Write(const void* buffer, UINT count) {
+  constexpr ULONGLONG kSendEvery = 1u << 20;
+  CFile::Write(buffer, count);
+  m_nWritten += count;
+  if (m_nWritten - m_nSent < kSendEvery) return;
+  // Only a request to start: Commit's flush still waits for every byte.
+  ::sync_file_range(m_fd, static_cast<off_t>(m_nSent), static_cast<off_t>(m_nWritten - m_nSent),
+                    SYNC_FILE_RANGE_WRITE);
+  m_nSent = m_nWritten;
 }
 
 void CSafeFile::Discard() {

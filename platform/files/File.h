@@ -109,11 +109,15 @@ class CSafeFile : public CFile {
   void Abort() override;
   // TRUE when the new contents are in place.
   BOOL Commit();
+  // Written bytes start going to the disc a few megabytes at a time, so that
+  // Commit waits for little more than the last of them.
+  void Write(const void* buffer, UINT count) override;
 
  private:
   void Discard();
   CString m_strTarget;
   CString m_strTemp;
+  ULONGLONG m_nWritten = 0, m_nSent = 0;
 };
 
 BOOL FileExists(const char* path);
