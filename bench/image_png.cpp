@@ -3,7 +3,7 @@
 // encoder in strips): through the kit (its direct reader), through libpng
 // as the kit used to, and the same pixels as one plain zlib stream as other
 // programs write them (no strips: one thread inflates while another
-// unfilters).
+// unfilters); and the 12-megapixel photograph itself.
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>
@@ -32,6 +32,18 @@ const CxImage& Picture() {
 const std::vector<BYTE>& KitPng() {
   static const std::vector<BYTE> bytes = [] {
     CxImage img(Picture());
+    std::vector<BYTE> out;
+    img.Encode(out, CXIMAGE_FORMAT_PNG);
+    return out;
+  }();
+  return bytes;
+}
+
+// The 12-megapixel photograph itself: inflated as one stream, not held twice.
+const std::vector<BYTE>& LargeKitPng() {
+  static const std::vector<BYTE> bytes = [] {
+    CxImage img;
+    FillSyntheticPhoto(img);
     std::vector<BYTE> out;
     img.Encode(out, CXIMAGE_FORMAT_PNG);
     return out;
@@ -134,6 +146,29 @@ void BM_DecodePng_OneStream_Libpng(benchmark::State& state) {
   Label(state, bytes);
 }
 BENCHMARK(BM_DecodePng_OneStream_Libpng)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DecodePng_Large_Kit(benchmark::State& state) {
+  const auto& bytes = LargeKitPng();
+  for (auto _ : state) {
+    CxImage img;
+    const bool ok = img.Decode(bytes.data(), static_cast<DWORD>(bytes.size()), CXIMAGE_FORMAT_PNG);
+    benchmark::DoNotOptimize(ok);
+    if (!ok) state.SkipWithError("decode failed");
+  }
+  state.SetLabel(std::to_string(bytes.size() / 1024) + " KiB, 4000 x 3000 RGB");
+}
+BENCHMARK(BM_DecodePng_Large_Kit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DecodePng_Large_Libpng(benchmark::State& state) {
+  const auto& bytes = LargeKitPng();
+  for (auto _ : state) {
+    CxImage img;
+    ximage::DecodePngLibpng(img, bytes.data(), bytes.size());
+    benchmark::DoNotOptimize(img.GetBits());
+  }
+  state.SetLabel(std::to_string(bytes.size() / 1024) + " KiB, 4000 x 3000 RGB");
+}
+BENCHMARK(BM_DecodePng_Large_Libpng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The direct reader and libpng give the same pixels (checked once, here
 // where the pictures are at hand).

@@ -225,6 +225,7 @@ struct Segment {
   size_t produced = 0;  // guarded by lock
   EStatus status = kRunning;  // guarded by lock
   std::atomic<bool> stop{false};
+  bool started = false;
   std::thread worker;
 
   ~Segment() {
@@ -305,6 +306,21 @@ void Inflate(const Stream& stream, Segment& seg) {
     seg.Publish(produced, Segment::kBad);
   }
 }
+
+// Starts inflating a segment on a thread of its own, or here for small
+// pictures.
+void Launch(const Stream& stream, Segment& seg, bool threads) {
+  if (seg.started) return;
+  seg.started = true;
+  if (threads)
+    seg.worker = std::thread([&stream, &seg] { Inflate(stream, seg); });
+  else
+    Inflate(stream, seg);
+}
+
+// Segments inflated ahead of the one the rows are in: enough to keep the
+// rows busy, few enough that their bytes are not held long.
+constexpr size_t kAhead = 3;
 
 inline int PaethPick(int a, int b, int c) {
   int pa = std::abs(b - c), pb = std::abs(a - c);
@@ -445,7 +461,10 @@ bool UnfilterRow(const BYTE* raw, uint32_t w, BYTE* dst, const BYTE* up, BYTE* a
 // boundary and it is finished (or carried on from the one before).
 class RawReader {
  public:
-  RawReader(const Stream& stream, std::vector<std::unique_ptr<Segment>>& segs) : m_stream(stream), m_segs(segs) {}
+  RawReader(const Stream& stream, std::vector<std::unique_ptr<Segment>>& segs, bool threads)
+      : m_stream(stream), m_segs(segs), m_threads(threads) {
+    LaunchAhead();
+  }
 
   // n bytes in a row, or null when the stream cannot be read here. A row
   // within one block is handed out where it is.
@@ -512,6 +531,7 @@ class RawReader {
   bool MoveOn() {
     Segment& seg = *m_segs[m_seg];
     Segment& next = *m_segs[m_seg + 1];
+    Launch(m_stream, next, m_threads);
     Segment::EStatus nextStatus;
     {
       std::unique_lock<std::mutex> g(next.lock);
@@ -533,11 +553,16 @@ class RawReader {
     }
     m_seg++;
     m_pos = m_ready = m_freed = 0;
+    LaunchAhead();
     return true;
+  }
+  void LaunchAhead() {
+    for (size_t i = m_seg; i < m_segs.size() && i <= m_seg + kAhead; ++i) Launch(m_stream, *m_segs[i], m_threads);
   }
 
   const Stream& m_stream;
   std::vector<std::unique_ptr<Segment>>& m_segs;
+  const bool m_threads;
   size_t m_seg = 0, m_pos = 0, m_ready = 0, m_freed = 0;
   bool m_failed = false;
 };
@@ -592,17 +617,10 @@ bool DecodePngDirect(CxImage& img, const BYTE* data, size_t size) {
     segs.push_back(std::move(seg));
   }
   const bool threads = raw >= 4 * kBlock;
-  for (auto& seg : segs) {
-    Segment* s = seg.get();
-    if (threads)
-      s->worker = std::thread([&stream, s] { Inflate(stream, *s); });
-    else
-      Inflate(stream, *s);
-  }
+  RawReader reader(stream, segs, threads);
 
   if (!CreateForDecoding(img, w, h, 24, CXIMAGE_FORMAT_PNG)) return false;
   if (pic.channels == 4 && !img.AlphaCreate()) return false;
-  RawReader reader(stream, segs);
   std::unique_ptr<BYTE[]> scratch(new BYTE[line]);
   std::vector<BYTE> zeros(static_cast<size_t>(w) * 3, 0), zeroAlpha(pic.channels == 4 ? w : 0, 0);
   const BYTE* up = zeros.data();
