@@ -5,6 +5,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -40,8 +41,14 @@ class Pool {
   }
 
  private:
-  Pool() : m_threads(std::max(1u, std::thread::hardware_concurrency()) - 1) {
-    for (std::size_t i = 0; i < m_threads; ++i) std::thread([this] { Serve(); }).detach();
+  // As many threads as the system gives, up to one a core besides the
+  // caller's; with none the callers run every piece themselves.
+  Pool() {
+    const std::size_t wanted = std::max(1u, std::thread::hardware_concurrency()) - 1;
+    try {
+      for (; m_threads < wanted; ++m_threads) std::thread([this] { Serve(); }).detach();
+    } catch (const std::system_error&) {
+    }
   }
 
   // Runs the batch's next piece, without the lock while it runs. A batch
@@ -69,7 +76,7 @@ class Pool {
     }
   }
 
-  const std::size_t m_threads;
+  std::size_t m_threads = 0;
   std::mutex m_lock;
   std::condition_variable m_work, m_ended;
   std::deque<Batch*> m_batches;
