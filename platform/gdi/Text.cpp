@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
-#include <mutex>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 

@@ -379,8 +379,8 @@ bool CxImage::ResamplePart(long newx, long newy, const RECT& part, int interpola
       band(y0, y1);
   };
   AfxRunInPieces(static_cast<size_t>(bands), [&](size_t i) {
-    const long band = static_cast<long>(i);
-    run(ph * band / bands, ph * (band + 1) / bands);
+    const long piece = static_cast<long>(i);
+    run(ph * piece / bands, ph * (piece + 1) / bands);
   });
   result.SetXDPI(m_xdpi);
   result.SetYDPI(m_ydpi);
