@@ -319,6 +319,11 @@ bool FillShared(GdiDCState& s, const Region& shape, std::uint32_t colour) {
   constexpr long long kShareBytes = 4LL << 20;
   const Pixels& px = s.surface->pixels;
   if (px.fmt != Fmt::Rgb32 && px.fmt != Fmt::Bgr24 && px.fmt != Fmt::Rgb24) return false;
+  const int bytesPerPixel = px.fmt == Fmt::Rgb32 ? 4 : 3;
+  // Most fills are small: their box says so before any span is looked at.
+  const RECT box = shape.Box();
+  if (static_cast<long long>(box.right - box.left) * (box.bottom - box.top) * bytesPerPixel < 2 * kShareBytes)
+    return false;
   struct Span {
     int y0, y1, x0, x1;
   };
@@ -328,7 +333,7 @@ bool FillShared(GdiDCState& s, const Region& shape, std::uint32_t colour) {
     spans.push_back(Span{y0, y1, x0, x1});
     area += static_cast<long long>(y1 - y0) * (x1 - x0);
   });
-  const long long bytes = area * (px.fmt == Fmt::Rgb32 ? 4 : 3);
+  const long long bytes = area * bytesPerPixel;
   const std::size_t pieces = static_cast<std::size_t>(std::min<long long>(bytes / kShareBytes, AfxPieceThreads()));
   if (pieces < 2) return false;
   int top = spans.front().y0, bottom = spans.front().y1;
