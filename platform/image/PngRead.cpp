@@ -58,8 +58,8 @@ struct Layout {
 
 // The chunks after the signature: IHDR of a plain 8-bit RGB or RGBA picture
 // within the limits, pHYs at most once before the pictures' data, one run of
-// IDAT chunks, then IEND, each with its checksum; metadata chunks anywhere
-// between.
+// IDAT chunks, then IEND, each with its checksum (but the IDAT chunks');
+// metadata chunks anywhere between.
 bool WalkChunks(const BYTE* data, size_t size, Layout& out) {
   size_t pos = 8;
   bool first = true, inIdat = false, idatDone = false;
@@ -82,7 +82,8 @@ bool WalkChunks(const BYTE* data, size_t size, Layout& out) {
       out.channels = colour == 2 ? 3 : 4;
       first = false;
     } else if (is("IDAT")) {
-      if (idatDone || length > (8u << 20) || !CrcMatches(type, length)) return false;
+      // (the checksums of the pixel data are checked while the first rows inflate)
+      if (idatDone || length > (8u << 20)) return false;
       out.idat.emplace_back(body, length);
       out.idatBytes += length;
       inIdat = true;
@@ -150,9 +151,17 @@ struct Stream {
     return (static_cast<uint32_t>(At(pos)) << 24) | (static_cast<uint32_t>(At(pos + 1)) << 16) |
            (static_cast<uint32_t>(At(pos + 2)) << 8) | At(pos + 3);
   }
-  // Every flush end after from, within the pieces and across their joins.
+  // Flush ends where one piece ends and the next begins (where our encoder
+  // puts them); failing that, every flush end after from, within the pieces
+  // and across their joins.
   std::vector<size_t> FlushEnds(size_t from) const {
     std::vector<size_t> ends;
+    for (size_t i = 1; i < pieces.size(); ++i) {
+      const size_t k = starts[i];
+      if (k >= from + 4 && At(k - 4) == 0 && At(k - 3) == 0 && At(k - 2) == 0xFF && At(k - 1) == 0xFF)
+        ends.push_back(k);
+    }
+    if (!ends.empty()) return ends;
     for (size_t i = 0; i < pieces.size(); ++i) {
       const size_t begin = starts[i], length = pieces[i].second;
       if (begin + length <= from) continue;
@@ -619,6 +628,8 @@ bool DecodePngDirect(CxImage& img, const BYTE* data, size_t size) {
   const bool threads = raw >= 4 * kBlock;
   RawReader reader(stream, segs, threads);
 
+  for (const auto& [body, length] : pic.idat)
+    if (!CrcMatches(body - 4, static_cast<uint32_t>(length))) return false;
   if (!CreateForDecoding(img, w, h, 24, CXIMAGE_FORMAT_PNG)) return false;
   if (pic.channels == 4 && !img.AlphaCreate()) return false;
   std::unique_ptr<BYTE[]> scratch(new BYTE[line]);
