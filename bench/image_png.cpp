@@ -97,78 +97,42 @@ const std::vector<BYTE>& OneStreamPng() {
   return bytes;
 }
 
-void Label(benchmark::State& state, const std::vector<BYTE>& bytes) {
-  state.SetLabel(std::to_string(bytes.size() / 1024) + " KiB, 1400 x 1400 RGB");
-}
+using Bytes = const std::vector<BYTE>& (*)();
 
-void BM_DecodePng_Kit(benchmark::State& state) {
-  const auto& bytes = KitPng();
+// Through the kit (its direct reader where it can) and through libpng alone.
+void DecodeThroughKit(benchmark::State& state, Bytes png, const char* picture) {
+  const auto& bytes = png();
   for (auto _ : state) {
     CxImage img;
     const bool ok = img.Decode(bytes.data(), static_cast<DWORD>(bytes.size()), CXIMAGE_FORMAT_PNG);
     benchmark::DoNotOptimize(ok);
     if (!ok) state.SkipWithError("decode failed");
   }
-  Label(state, bytes);
+  state.SetLabel(std::to_string(bytes.size() / 1024) + " KiB, " + picture);
 }
-BENCHMARK(BM_DecodePng_Kit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_DecodePng_Libpng(benchmark::State& state) {
-  const auto& bytes = KitPng();
+void DecodeThroughLibpng(benchmark::State& state, Bytes png, const char* picture) {
+  const auto& bytes = png();
   for (auto _ : state) {
     CxImage img;
     ximage::DecodePngLibpng(img, bytes.data(), bytes.size());
     benchmark::DoNotOptimize(img.GetBits());
   }
-  Label(state, bytes);
+  state.SetLabel(std::to_string(bytes.size() / 1024) + " KiB, " + picture);
 }
-BENCHMARK(BM_DecodePng_Libpng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_DecodePng_OneStream_Kit(benchmark::State& state) {
-  const auto& bytes = OneStreamPng();
-  for (auto _ : state) {
-    CxImage img;
-    const bool ok = img.Decode(bytes.data(), static_cast<DWORD>(bytes.size()), CXIMAGE_FORMAT_PNG);
-    benchmark::DoNotOptimize(ok);
-    if (!ok) state.SkipWithError("decode failed");
-  }
-  Label(state, bytes);
-}
-BENCHMARK(BM_DecodePng_OneStream_Kit)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_DecodePng_OneStream_Libpng(benchmark::State& state) {
-  const auto& bytes = OneStreamPng();
-  for (auto _ : state) {
-    CxImage img;
-    ximage::DecodePngLibpng(img, bytes.data(), bytes.size());
-    benchmark::DoNotOptimize(img.GetBits());
-  }
-  Label(state, bytes);
-}
-BENCHMARK(BM_DecodePng_OneStream_Libpng)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_DecodePng_Large_Kit(benchmark::State& state) {
-  const auto& bytes = LargeKitPng();
-  for (auto _ : state) {
-    CxImage img;
-    const bool ok = img.Decode(bytes.data(), static_cast<DWORD>(bytes.size()), CXIMAGE_FORMAT_PNG);
-    benchmark::DoNotOptimize(ok);
-    if (!ok) state.SkipWithError("decode failed");
-  }
-  state.SetLabel(std::to_string(bytes.size() / 1024) + " KiB, 4000 x 3000 RGB");
-}
-BENCHMARK(BM_DecodePng_Large_Kit)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_DecodePng_Large_Libpng(benchmark::State& state) {
-  const auto& bytes = LargeKitPng();
-  for (auto _ : state) {
-    CxImage img;
-    ximage::DecodePngLibpng(img, bytes.data(), bytes.size());
-    benchmark::DoNotOptimize(img.GetBits());
-  }
-  state.SetLabel(std::to_string(bytes.size() / 1024) + " KiB, 4000 x 3000 RGB");
-}
-BENCHMARK(BM_DecodePng_Large_Libpng)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(DecodeThroughKit, Kit, KitPng, "1400 x 1400 RGB")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(DecodeThroughLibpng, Kit, KitPng, "1400 x 1400 RGB")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(DecodeThroughKit, OneStream, OneStreamPng, "1400 x 1400 RGB")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(DecodeThroughLibpng, OneStream, OneStreamPng, "1400 x 1400 RGB")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(DecodeThroughKit, Large, LargeKitPng, "4000 x 3000 RGB")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(DecodeThroughLibpng, Large, LargeKitPng, "4000 x 3000 RGB")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The direct reader and libpng give the same pixels (checked once, here
 // where the pictures are at hand).

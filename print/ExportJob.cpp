@@ -97,21 +97,35 @@ void WriteAll(CSafeFile& file, const BYTE* data, size_t n) {
   }
 }
 
+// The file the export goes to, beside its target; false with the reason
+// when the job is cancelled or the file cannot be made.
+bool OpenTarget(CSafeFile& file, const CString& path, const std::atomic<bool>& cancel, CString& error) {
+  if (cancel.load()) {
+    error = "cancelled";
+    return false;
+  }
+  if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) {
+    error = "cannot create file";
+    return false;
+  }
+  return true;
+}
+
+// Puts the new file in the target's place.
+bool CommitTarget(CSafeFile& file, CString& error) {
+  if (file.Commit()) return true;
+  error = "cannot write file";
+  return false;
+}
+
 }  // namespace
 
 // The renderer's top-down section encoded where it is, straight into the
 // file as the encoder makes it: the image allocated for it is never
 // touched, and the file's bytes are never whole in memory.
 bool CExportJob::SaveRendered(const BITMAP& bm, int dpi, CString& error) {
-  if (m_bCancel.load()) {
-    error = "cancelled";
-    return false;
-  }
   CSafeFile file;
-  if (!file.Open(m_strPath, CFile::modeCreate | CFile::modeWrite)) {
-    error = "cannot create file";
-    return false;
-  }
+  if (!OpenTarget(file, m_strPath, m_bCancel, error)) return false;
   const auto sink = [&](const BYTE* data, size_t n) {
     if (m_bCancel.load()) throw Cancelled{};
     WriteAll(file, data, n);
@@ -142,11 +156,7 @@ bool CExportJob::SaveRendered(const BITMAP& bm, int dpi, CString& error) {
     error = why.c_str();
     return false;  // the temporary file goes with file
   }
-  if (!file.Commit()) {
-    error = "cannot write file";
-    return false;
-  }
-  return true;
+  return CommitTarget(file, error);
 }
 
 // Any other bitmap: copied into the image allocated for it, encoded, then
@@ -165,21 +175,10 @@ bool CExportJob::SaveThroughImage(int dpi, CString& error) {
   }
   m_pImage.reset();
   if (!ok) return false;
-  if (m_bCancel.load()) {
-    error = "cancelled";
-    return false;
-  }
   CSafeFile file;
-  if (!file.Open(m_strPath, CFile::modeCreate | CFile::modeWrite)) {
-    error = "cannot create file";
-    return false;
-  }
+  if (!OpenTarget(file, m_strPath, m_bCancel, error)) return false;
   WriteAll(file, bytes.data(), bytes.size());
-  if (!file.Commit()) {
-    error = "cannot write file";
-    return false;
-  }
-  return true;
+  return CommitTarget(file, error);
 }
 
 void CExportJob::Save() {
