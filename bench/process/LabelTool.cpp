@@ -209,7 +209,6 @@ int Export(const char* path, int part, const char* out, Clock::time_point start)
   job.StartSave(bitmap);
   while (job.State() == CExportJob::kWorking) std::this_thread::sleep_for(std::chrono::microseconds(100));
   const auto t3 = Clock::now();
-  if (getenv("DUMPMAPS")) { FILE* f = fopen("/proc/self/smaps", "r"); FILE* o = fopen(getenv("DUMPMAPS"), "w"); char buf[4096]; while (fgets(buf, sizeof buf, f)) fputs(buf, o); fclose(f); fclose(o); }
   std::fprintf(stderr,
                "export: alloc %.1f render %.1f save %.1f ms (start %.1f, open %.1f); peak after open %.1f, render "
                "%.1f MiB\n",
