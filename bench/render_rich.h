@@ -10,6 +10,7 @@
 #include "design/PictureCodec.h"
 #include "design/Tavrel6View.h"
 #include "platform/image/xImage.h"
+#include "plain_text.h"
 
 // The drawing platform's set-up of the GUI application that fonts need.
 namespace gdi {
@@ -101,20 +102,7 @@ struct Design {
     item->m_strWrapStyle = "Multi-Line";
     item->m_strTrackNumbers = "Track Numbers && Times";
     item->m_strTextLayout = "1 Column";
-    item->SetText(CString(text.c_str()));
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      LOGFONT* lf = nullptr;
-      if (i == 0) {
-        lf = new LOGFONT;
-        lf->lfHeight = size;
-        lf->lfWeight = 400;
-        lf->lfCharSet = 1;
-        std::snprintf(lf->lfFaceName, sizeof lf->lfFaceName, "%s", "Arial");
-      }
-      item->m_arFonts.Add(lf);
-      item->m_arColors.Add(i == 0 ? new COLORREF(0) : nullptr);
-      item->m_arUnderline.Add(0);
-    }
+    SetPlainText(*item, CString(text.c_str()), size);
     view.m_items.Add(item);
     return item;
   }

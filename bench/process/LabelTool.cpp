@@ -34,6 +34,7 @@
 #include "print/ExportJob.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/image/xImage.h"
+#include "bench/plain_text.h"
 
 namespace gdi {
 void EnsureGuiApplication();
@@ -75,20 +76,7 @@ CRichChild* AddItem(CTavrel6View& view, const char* kind, const char* part, cons
     item->m_strTextLayout = "Bottom";
   }
   item->m_bAutoFit = 1;
-  item->SetText(text);
-  for (int i = 0; i < text.GetLength(); ++i) {
-    LOGFONT* lf = nullptr;
-    if (i == 0) {
-      lf = new LOGFONT{};
-      lf->lfHeight = size;
-      lf->lfWeight = 400;
-      lf->lfCharSet = 1;
-      std::snprintf(lf->lfFaceName, sizeof lf->lfFaceName, "%s", "Arial");
-    }
-    item->m_arFonts.Add(lf);
-    item->m_arColors.Add(i == 0 ? new COLORREF(0) : nullptr);
-    item->m_arUnderline.Add(0);
-  }
+  SetPlainText(*item, text, size);
   view.m_items.Add(item);
   return item;
 }
@@ -121,6 +109,13 @@ void NewDesign(CToolDesign& d) {
   d.view.CreatePages();
 }
 
+// Twenty numbered tracks with their times.
+CString TwentyTracks() {
+  CString tracks;
+  for (int n = 1; n <= 20; ++n) tracks += FormatC("%d. \bTrack Title Number %d\b %d:%02d\b", n, n, 3 + n % 4, n * 7 % 60);
+  return tracks;
+}
+
 int MakeDisc(const char* out, const char* picture) {
   CToolDesign d;
   NewDesign(d);
@@ -129,9 +124,7 @@ int MakeDisc(const char* out, const char* picture) {
   bg->m_nBackground = 1;
   AddItem(d.view, "Text", "Disc 1", "The Artist\b", 1000, 500, 2600, 400, 300);
   AddItem(d.view, "Text", "Disc 1", "The Album Title\b", 1000, 900, 2600, 400, 240);
-  CString tracks;
-  for (int n = 1; n <= 20; ++n) tracks += FormatC("%d. \bTrack Title Number %d\b %d:%02d\b", n, n, 3 + n % 4, n * 7 % 60);
-  AddItem(d.view, "Track", "Disc 1", tracks, 300, 2700, 4000, 1500, 80);
+  AddItem(d.view, "Track", "Disc 1", TwentyTracks(), 300, 2700, 4000, 1500, 80);
   return d.doc.SaveDesignFile(out) ? 0 : 1;
 }
 
@@ -143,9 +136,7 @@ int MakeCover(const char* out, const char* picture) {
   bg->m_nBackground = 1;
   AddItem(d.view, "Text", "Front Cover", "The Artist\b", 500, 400, 3800, 500, 360);
   AddItem(d.view, "Text", "Front Cover", "The Album Title\b", 500, 1000, 3800, 500, 280);
-  CString tracks;
-  for (int n = 1; n <= 20; ++n) tracks += FormatC("%d. \bTrack Title Number %d\b %d:%02d\b", n, n, 3 + n % 4, n * 7 % 60);
-  CRichChild* list = AddItem(d.view, "Track", "Front Cover", tracks, 500, 1700, 3800, 2800, 100);
+  CRichChild* list = AddItem(d.view, "Track", "Front Cover", TwentyTracks(), 500, 1700, 3800, 2800, 100);
   list->m_strTextLayout = "Table Format";
   list->m_strWrapStyle = "Multi-Line";
   return d.doc.SaveDesignFile(out) ? 0 : 1;
