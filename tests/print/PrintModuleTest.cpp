@@ -13,13 +13,8 @@
 #include <fstream>
 #include <string>
 
-#include "print/PrintContext.h"
-#include "print/PrintMessage.h"
 #include "print/PrintSetupDlg.h"
-#include "print/PrinterRecords.h"
-#include "shell/Settings.h"
-#include "tests/ProgramSession.h"
-#include "tests/print/PrintTestSupport.h"
+#include "tests/print/NoPrinterProgram.h"
 
 namespace {
 
@@ -65,24 +60,10 @@ void ExpectUnreachable(CPrintSystem& system) {
 // The program without a print system: the printer records find no printer,
 // and printing says what it says when the print service is down.
 void ExpectProgramOffline(CPrintSystem& system) {
-  programtest::LoadProgramResources();
-  PrintTempDir dir;
-  CSettings settings;
-  CPrinterRecords records(system);
-  records.AttachPrinterRecords(&settings, dir.Path(), {});
-  records.InitPrinters();
-  EXPECT_EQ(records.m_bNoPrinter, 1);
-  const CPrintContext old = PrintContext();
-  std::vector<std::string> messages;
-  const PrintMessageHook oldHook = SetPrintMessageHook([&](const CString& text, int, const CString&, BOOL) {
-    messages.push_back(text.GetString());
-    return 1;
-  });
-  PrintContext() = CPrintContext{nullptr, &settings, &records, nullptr};
+  NoPrinterProgram program(system);
+  EXPECT_EQ(program.records.m_bNoPrinter, 1);
   EXPECT_EQ(RunPrintSetup(nullptr, [](CPrintSetupDlg&) { return static_cast<INT_PTR>(IDOK); }), IDCANCEL);
-  EXPECT_EQ(messages, std::vector<std::string>{"All printers are currently offline."});
-  SetPrintMessageHook(oldHook);
-  PrintContext() = old;
+  EXPECT_EQ(program.messages, std::vector<std::string>{"All printers are currently offline."});
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "shell/Settings.h"
 #include "shell/Tavrel6App.h"
 #include "tests/design/RenderTestSupport.h"
+#include "tests/print/NoPrinterProgram.h"
 #include "tests/print/PdfSupport.h"
 #include "tests/print/PrintTestSupport.h"
 #include "tests/ProgramSession.h"
@@ -205,21 +206,10 @@ TEST_F(PrintSetup, CancelPutsBackThePrinterAndEveryDeviceMode) {
 // Without printers: the Print dialog's message and no dialog; the command
 // is the menu's.
 TEST(PrintSetupNoPrinters, GivesThePrintDialogsMessage) {
-  programtest::LoadProgramResources();
   CFakePrintSystem none;
-  PrintTempDir dir;
-  CSettings settings;
-  CPrinterRecords records(none);
-  records.AttachPrinterRecords(&settings, dir.Path(), {});
-  records.InitPrinters();
-  ASSERT_EQ(records.m_bNoPrinter, 1);
-  const CPrintContext old = PrintContext();
-  std::vector<std::string> messages;
-  const PrintMessageHook oldHook = SetPrintMessageHook([&](const CString& text, int, const CString&, BOOL) {
-    messages.push_back(text.GetString());
-    return 1;
-  });
-  PrintContext() = CPrintContext{nullptr, &settings, &records, nullptr};
+  NoPrinterProgram program(none);
+  ASSERT_EQ(program.records.m_bNoPrinter, 1);
+  const std::vector<std::string>& messages = program.messages;
   bool shown = false;
   EXPECT_EQ(RunPrintSetup(nullptr, [&](CPrintSetupDlg&) {
     shown = true;
@@ -230,6 +220,4 @@ TEST(PrintSetupNoPrinters, GivesThePrintDialogsMessage) {
   CPrintCommands commands(PrintContext());
   EXPECT_TRUE(commands.OnCmdMsg(ID_FILE_PRINT_SETUP, CN_COMMAND, nullptr, nullptr));
   EXPECT_EQ(messages.size(), 2u);
-  SetPrintMessageHook(oldHook);
-  PrintContext() = old;
 }
