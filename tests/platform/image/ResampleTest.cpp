@@ -44,6 +44,25 @@ Difference Compare(const CxImage& a, const CxImage& b) {
   return d;
 }
 
+// The pattern resampled bilinearly now against the picture the kit made of
+// it before (the fixture named by kind and sizes); a failure counts as every
+// channel off.
+Difference AgainstEarlier(const char* kind, long sw, long sh, long dw, long dh) {
+  char name[96];
+  std::snprintf(name, sizeof name, "resample/%s-%ldx%ld-%ldx%ld.png", kind, sw, sh, dw, dh);
+  SCOPED_TRACE(name);
+  CxImage earlier(imagetest::Fixture(name).c_str(), CXIMAGE_FORMAT_PNG);
+  CxImage src, now;
+  Pattern(src, sw, sh);
+  const bool made = src.Resample(dw, dh, CxImage::IM_BILINEAR, CxImage::OM_REPEAT, &now);
+  if (!earlier.IsValid() || !made || now.GetWidth() != static_cast<DWORD>(dw) ||
+      now.GetHeight() != static_cast<DWORD>(dh)) {
+    ADD_FAILURE() << "no earlier picture, or no resampled one of its size";
+    return Difference{255, 3 * dw * dh};
+  }
+  return Compare(now, earlier);
+}
+
 }  // namespace
 
 TEST(Resample, BilinearStaysWithinOneOfTheEarlierPixels) {
@@ -55,17 +74,8 @@ TEST(Resample, BilinearStaysWithinOneOfTheEarlierPixels) {
   const Case cases[] = {{37, 23, 101, 67}, {50, 40, 100, 80}, {1, 1, 5, 3},  {64, 48, 64, 97},
                         {30, 30, 200, 31}, {40, 60, 90, 20},  {2, 2, 700, 3}, {150, 100, 151, 299}};
   for (const Case& c : cases) {
-    char name[96];
-    std::snprintf(name, sizeof name, "resample/bilinear-%ldx%ld-%ldx%ld.png", c.sw, c.sh, c.dw, c.dh);
-    SCOPED_TRACE(name);
-    CxImage earlier(imagetest::Fixture(name).c_str(), CXIMAGE_FORMAT_PNG);
-    ASSERT_TRUE(earlier.IsValid());
-    CxImage src, now;
-    Pattern(src, c.sw, c.sh);
-    ASSERT_TRUE(src.Resample(c.dw, c.dh, CxImage::IM_BILINEAR, CxImage::OM_REPEAT, &now));
-    ASSERT_EQ(now.GetWidth(), static_cast<DWORD>(c.dw));
-    ASSERT_EQ(now.GetHeight(), static_cast<DWORD>(c.dh));
-    const Difference d = Compare(now, earlier);
+    SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh);
+    const Difference d = AgainstEarlier("bilinear", c.sw, c.sh, c.dw, c.dh);
     EXPECT_LE(d.largest, 1);
     // Rounding differs only now and then.
     EXPECT_LE(d.count, 3 * c.dw * c.dh / 50);
@@ -82,15 +92,8 @@ TEST(Resample, ShrinkingKeepsTheEarlierPixels) {
   const Case cases[] = {{400, 300, 31, 19, 0}, {97, 61, 13, 60, 0}, {64, 64, 7, 5, 0}, {1000, 3, 9, 1, 0},
                         {300, 200, 150, 100, 1}};
   for (const Case& c : cases) {
-    char name[96];
-    std::snprintf(name, sizeof name, "resample/area-%ldx%ld-%ldx%ld.png", c.sw, c.sh, c.dw, c.dh);
-    SCOPED_TRACE(name);
-    CxImage earlier(imagetest::Fixture(name).c_str(), CXIMAGE_FORMAT_PNG);
-    ASSERT_TRUE(earlier.IsValid());
-    CxImage src, now;
-    Pattern(src, c.sw, c.sh);
-    ASSERT_TRUE(src.Resample(c.dw, c.dh, CxImage::IM_BILINEAR, CxImage::OM_REPEAT, &now));
-    EXPECT_LE(Compare(now, earlier).largest, c.largest);
+    SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh);
+    EXPECT_LE(AgainstEarlier("area", c.sw, c.sh, c.dw, c.dh).largest, c.largest);
   }
 }
 
