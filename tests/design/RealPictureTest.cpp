@@ -20,6 +20,27 @@ std::vector<BYTE> Picture(const char* name) {
   return bytes;
 }
 
+// The program's view and document over the test host, reading designs as
+// File > Open does.
+struct DesignReader {
+  FakeHost host;
+  CTavrel6View view{&host};
+  std::unique_ptr<CTavrel6Doc> doc;
+  DesignReader() {
+    view.LoadTemplates();
+    doc = std::make_unique<CTavrel6Doc>(&view);
+  }
+  std::string PathOf(const char* name) const { return host.root + "/" + name; }
+  // Reads the design file at path; nothing may be shown.
+  void Open(const std::string& path) {
+    auto file = std::make_unique<CFile>();
+    ASSERT_TRUE(file->Open(path.c_str(), CFile::modeRead));
+    doc->SetPathName(path.c_str());
+    doc->ReadDesign(file.get());
+    ASSERT_TRUE(host.messages.empty()) << host.messages[0].text;
+  }
+};
+
 }  // namespace
 
 TEST(DesignPictures, RealJpegAndPngThroughTheKit) {
@@ -42,20 +63,13 @@ TEST(DesignPictures, RealJpegAndPngThroughTheKit) {
   Block(b, 2, png);
   Block(b, 8, gif);  // a code that tries every format
 
-  FakeHost host;
   MessageBoxes boxes;
-  CTavrel6View view(&host);
-  view.LoadTemplates();
-  CTavrel6Doc doc(&view);
-  const std::string path = host.root + "/real.vnl";
+  DesignReader reader;
+  CTavrel6View& view = reader.view;
+  CTavrel6Doc& doc = *reader.doc;
+  const std::string path = reader.PathOf("real.vnl");
   WriteFileBytes(path, b.b);
-  auto open = [&] {
-    auto file = std::make_unique<CFile>();
-    ASSERT_TRUE(file->Open(path.c_str(), CFile::modeRead));
-    doc.SetPathName(path.c_str());
-    doc.ReadDesign(file.get());
-    ASSERT_TRUE(host.messages.empty()) << host.messages[0].text;
-  };
+  auto open = [&] { reader.Open(path); };
   open();
   const CRichChild* j = view.FindItem("Image(1)");
   const CRichChild* p = view.FindItem("Image(2)");
@@ -93,17 +107,11 @@ TEST(DesignPictures, CutJpegBlockKeepsItsBytes) {
   std::vector<BYTE> cut = Picture("quad.jpg");
   cut.resize(cut.size() / 3);
   Block(b, 1, cut);
-  FakeHost host;
-  CTavrel6View view(&host);
-  view.LoadTemplates();
-  CTavrel6Doc doc(&view);
-  const std::string path = host.root + "/broken.vnl";
+  DesignReader reader;
+  CTavrel6View& view = reader.view;
+  const std::string path = reader.PathOf("broken.vnl");
   WriteFileBytes(path, b.b);
-  auto file = std::make_unique<CFile>();
-  ASSERT_TRUE(file->Open(path.c_str(), CFile::modeRead));
-  doc.SetPathName(path.c_str());
-  doc.ReadDesign(file.get());
-  ASSERT_TRUE(host.messages.empty()) << host.messages[0].text;
+  reader.Open(path);
   const CRichChild* item = view.FindItem("Image(1)");
   ASSERT_NE(item, nullptr);
   ASSERT_EQ(item->m_nJpegSize, static_cast<int>(cut.size()));
@@ -128,19 +136,12 @@ TEST(DesignPictures, FirstVersionJpegKeepsItsBytesThroughSaveAndOpen) {
     b.raw(*picture);
   }
 
-  FakeHost host;
   MessageBoxes boxes;
-  CTavrel6View view(&host);
-  view.LoadTemplates();
-  CTavrel6Doc doc(&view);
-  const std::string path = host.root + "/first.vnl";
-  auto open = [&] {
-    auto file = std::make_unique<CFile>();
-    ASSERT_TRUE(file->Open(path.c_str(), CFile::modeRead));
-    doc.SetPathName(path.c_str());
-    doc.ReadDesign(file.get());
-    ASSERT_TRUE(host.messages.empty()) << host.messages[0].text;
-  };
+  DesignReader reader;
+  CTavrel6View& view = reader.view;
+  CTavrel6Doc& doc = *reader.doc;
+  const std::string path = reader.PathOf("first.vnl");
+  auto open = [&] { reader.Open(path); };
   WriteFileBytes(path, b.b);
   open();
   const CRichChild* j = view.FindItem("Image(1)");
@@ -195,18 +196,12 @@ TEST(DesignPictures, ManyPicturesDecodedSideBySideEachGoToTheirOwnItem) {
     if (i == damaged) bytes.assign(40, 0xAB);
     Block(b, sources[i % 9].code, bytes);
   }
-  FakeHost host;
   MessageBoxes boxes;
-  CTavrel6View view(&host);
-  view.LoadTemplates();
-  CTavrel6Doc doc(&view);
-  const std::string path = host.root + "/many.vnl";
+  DesignReader reader;
+  CTavrel6View& view = reader.view;
+  const std::string path = reader.PathOf("many.vnl");
   WriteFileBytes(path, b.b);
-  auto file = std::make_unique<CFile>();
-  ASSERT_TRUE(file->Open(path.c_str(), CFile::modeRead));
-  doc.SetPathName(path.c_str());
-  doc.ReadDesign(file.get());
-  ASSERT_TRUE(host.messages.empty()) << host.messages[0].text;
+  reader.Open(path);
   for (int i = 0; i < count; ++i) {
     const Source& s = sources[i % 9];
     SCOPED_TRACE(testing::Message() << "Image(" << i + 1 << ") from " << s.file);
