@@ -303,21 +303,6 @@ bool EncodeBgrRows(const BYTE* bits, DWORD width, DWORD height, size_t stride, l
   return ok;
 }
 
-void* CreateForDecoding(CxImage& img, DWORD width, DWORD height, DWORD bpp, DWORD imagetype) {
-  if (!img.Allocate(width, height, bpp)) {
-    img.ClearPicture();
-    return nullptr;
-  }
-  img.m_type = imagetype;
-  img.m_transIndex = -1;
-  if (img.m_numColors) img.SetGrayPalette();
-  // Only the filler bytes at the row ends: the decoder writes the rest.
-  const size_t used = (static_cast<size_t>(width) * img.GetBpp() + 7) / 8;
-  if (used < img.m_stride)
-    for (DWORD r = 0; r < height; ++r) std::memset(img.GetBits(r) + used, 0, img.m_stride - used);
-  return img.GetBits();
-}
-
 void* CreateUntouched(CxImage& img, DWORD width, DWORD height, DWORD bpp, DWORD imagetype) {
   if (!img.Allocate(width, height, bpp)) {
     img.ClearPicture();
@@ -326,6 +311,15 @@ void* CreateUntouched(CxImage& img, DWORD width, DWORD height, DWORD bpp, DWORD 
   img.m_type = imagetype;
   img.m_transIndex = -1;
   if (img.m_numColors) img.SetGrayPalette();
+  return img.GetBits();
+}
+
+void* CreateForDecoding(CxImage& img, DWORD width, DWORD height, DWORD bpp, DWORD imagetype) {
+  if (!CreateUntouched(img, width, height, bpp, imagetype)) return nullptr;
+  // Only the filler bytes at the row ends: the decoder writes the rest.
+  const size_t used = (static_cast<size_t>(width) * img.GetBpp() + 7) / 8;
+  if (used < img.m_stride)
+    for (DWORD r = 0; r < height; ++r) std::memset(img.GetBits(r) + used, 0, img.m_stride - used);
   return img.GetBits();
 }
 

@@ -20,6 +20,24 @@ std::vector<BYTE> Picture(const char* name) {
   return bytes;
 }
 
+// A design of version 420 holding count image items on the disc, Image(1)
+// on; their picture blocks are the caller's to add.
+Bytes ImageItemsDesign(int count) {
+  Bytes b = DesignHead(420);
+  WriteAlbum(b, Album());
+  b.u16(static_cast<uint16_t>(count));
+  for (int i = 0; i < count; ++i) {
+    ItemFields f = PartItem(("Image(" + std::to_string(i + 1) + ")").c_str(), "Image", "Disc 1", "1", 0, 0, 100, 100);
+    f.colors = "";
+    if (i == 0)
+      b.newClass(420, "CRichChild");
+    else
+      b.classRef(5);
+    WriteItem(b, f, 420);
+  }
+  return b;
+}
+
 // The program's view and document over the test host, reading designs as
 // File > Open does.
 struct DesignReader {
@@ -47,18 +65,7 @@ TEST(DesignPictures, RealJpegAndPngThroughTheKit) {
   const std::vector<BYTE> jpeg = Picture("quad.jpg");
   const std::vector<BYTE> png = Picture("quad.png");
   const std::vector<BYTE> gif = Picture("quad.gif");
-  Bytes b = DesignHead(420);
-  WriteAlbum(b, Album());
-  b.u16(3);
-  for (int i = 0; i < 3; ++i) {
-    ItemFields f = PartItem(("Image(" + std::to_string(i + 1) + ")").c_str(), "Image", "Disc 1", "1", 0, 0, 100, 100);
-    f.colors = "";
-    if (i == 0)
-      b.newClass(420, "CRichChild");
-    else
-      b.classRef(5);
-    WriteItem(b, f, 420);
-  }
+  Bytes b = ImageItemsDesign(3);
   Block(b, 1, jpeg);
   Block(b, 2, png);
   Block(b, 8, gif);  // a code that tries every format
@@ -178,18 +185,7 @@ TEST(DesignPictures, ManyPicturesDecodedSideBySideEachGoToTheirOwnItem) {
                             {"progressive.jpg", 1, 64},   {"quad.gif", 6, 23},      {"quad.tif", 7, 23},
                             {"quad16-interlaced.png", 2, 23}, {"gray.jpg", 1, 23},   {"quad24.pcx", 4, 23}};
   const int count = 24;
-  Bytes b = DesignHead(420);
-  WriteAlbum(b, Album());
-  b.u16(count);
-  for (int i = 0; i < count; ++i) {
-    ItemFields f = PartItem(("Image(" + std::to_string(i + 1) + ")").c_str(), "Image", "Disc 1", "1", 0, 0, 100, 100);
-    f.colors = "";
-    if (i == 0)
-      b.newClass(420, "CRichChild");
-    else
-      b.classRef(5);
-    WriteItem(b, f, 420);
-  }
+  Bytes b = ImageItemsDesign(count);
   const int damaged = 10;
   for (int i = 0; i < count; ++i) {
     std::vector<BYTE> bytes = Picture(sources[i % 9].file);
